@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace qib {
+
+// The folder that holds user.ini and the settings and rules files of every configuration:
+// the folder of the program file, or the folder named by QIB_PROGRAMMORDNER (tests and
+// portable installs use it). Always ends with "/". A byte string, like every path here.
+QByteArray Programmordner();
+
+} // namespace qib
