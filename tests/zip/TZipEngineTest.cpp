@@ -3,9 +3,11 @@
 // events and answers, the checks and clean-up of each operation, and the message table.
 #include "ZipCrafter.h"
 #include "ZipTestSupport.h"
+#include "zip/ZipCommands.h"
 #include "zip/ZipMessages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -351,7 +353,7 @@ TEST_F(FakeLibraryTest, AddCommandWithTheBackupSettings) {
     engine.AddOptions |= AddEncrypt;
     engine.Password = "Geheim";
     engine.AddCompLevel = 6;
-    engine.RootDir = "'/daten/briefe/'";
+    engine.RootDir = "'/daten/./briefe/'";
     engine.FSpecArgs = {"/daten/briefe/*.*", ">/daten/*.txt", "|/daten/*.txt", "/daten/a.txt<Wort",
                         "/daten/b.txt<"};
     engine.FSpecArgsExcl = {"/daten/*.tmp", "/daten/*.bak"};
@@ -366,7 +368,7 @@ TEST_F(FakeLibraryTest, AddCommandWithTheBackupSettings) {
               "freshen 0 level 6 alwaystrue -1");
     EXPECT_EQ(logLine("zip file"), "zip file \"" + archive +
                                        "\" temp null comment null allowundo -1 codepage 0 from \"\"");
-    const QByteArray root = " root \"/daten/briefe/\"";
+    const QByteArray root = " root \"'/daten/briefe/'\"";
     const QList<QByteArray> specs{
         "spec \"/daten/briefe/*.*\" password \"Geheim\" encrypt -1 recurse 0" + root,
         "spec \"/daten/*.txt\" password \"Geheim\" encrypt -1 recurse 65535" + root,
@@ -577,6 +579,14 @@ TEST_F(FakeLibraryTest, AfterCallbackHandlerReplacesEventProcessing) {
     EXPECT_TRUE(answers().at(1).startsWith("answer -1"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(timerRan);
+}
+
+TEST(ZipCommandsTest, FullPathOfTheBaseDirectory) {
+    EXPECT_EQ(fullPath("/a/b/../c/"), "/a/c/");
+    EXPECT_EQ(fullPath("/a/./b"), "/a/b");
+    EXPECT_EQ(fullPath("rel/x"), QDir::currentPath().toUtf8() + "/rel/x");
+    EXPECT_EQ(fullPath("'/a/./b/'"), "'/a/b/'");
+    EXPECT_EQ(fullPath(""), "");
 }
 
 TEST(ZipEngineProperties, SetterRules) {
