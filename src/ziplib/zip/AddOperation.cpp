@@ -160,7 +160,9 @@ bool AddOperation::resolvePasswords()
         if (job.password.empty())
             job.password = text(command_.Password);
         if (job.password.empty() && asked.empty()) {
-            if (reporter_.ask(QIB_ACTION_PASSWORD, 1, 1, job.source.name))
+            // No text goes with the request: a callback that leaves the record alone must not
+            // make the text the password.
+            if (reporter_.ask(QIB_ACTION_PASSWORD, 1, 1, {}))
                 return false;
             const CallbackRecord& answer = reporter_.answer();
             if (answer.ErrorCode == 1)
