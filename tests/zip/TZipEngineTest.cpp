@@ -706,6 +706,13 @@ TEST(ZipWaitCursorTest, OutermostLevelSetsAndRestoresOnlyInFront) {
     { ZipWaitCursor hidden; }
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(restores, 1);
+
+    // Reading a directory shows it for the time of the read.
+    inFront = true;
+    EngineFixture fixture;
+    fixture.engine.setZipFileName(fixture.write("a00.zip", craftZip({{"a.txt", "alpha"}})));
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(restores, 2);
     zipUi() = ZipUi{};
 }
 
