@@ -28,6 +28,12 @@
 
 namespace {
 
+// ctest runs test binaries side by side; this one keeps its registry values in a folder of its own.
+const bool eigeneRegistry = [] {
+    qputenv("XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME") + "/main_tests");
+    return true;
+}();
+
 using namespace qib;
 
 std::string s(const QString& text) {
