@@ -66,6 +66,8 @@ public:
     void speicher_einstellungen();
 
     // --- the folder tree ---
+    // Creates the default entry of a new configuration; the first-steps wizard then follows.
+    void standard_anlegen();
     FolderNode* ausgewaehlt() const;
     void auswaehlen(FolderNode* knoten);
     void ordner_hinzufuegen();

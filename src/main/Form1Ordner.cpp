@@ -22,6 +22,11 @@ namespace qib {
 // ---------------------------------------------------------------------------------------------
 // tree commands
 
+void TForm1::standard_anlegen() {
+    baum_.standard_anlegen();
+    // The first-steps wizard is shown modally here once it exists.
+}
+
 FolderNode* TForm1::ausgewaehlt() const {
     return modell_->knoten(ItemTree->currentIndex());
 }
