@@ -161,7 +161,8 @@ private:
     QWidget* seite_erweitert();
     void knoten_auswaehlen_bei_einfuegen(FolderNode* knoten);
 
-    // Handlers of the folder page.
+    // Handlers of the folder page. The two boxes that act on the node's own record share one.
+    void eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld);
     void cbInheritSettingsClick();
     void cbNewFolderClick();
     void cbNoArchiveClick();

@@ -173,24 +173,22 @@ void TForm1::pruefe_regelverweise(TFolderSettings&) {
     // The rule references are checked against the rule list by the special rules.
 }
 
-void TForm1::cbInheritSettingsClick() {
+void TForm1::eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld) {
     FolderNode* knoten = ausgewaehlt();
     if (!knoten)
         return;
-    if (cbInheritSettings->isEnabled())
-        knoten->Daten.InheritSettings = cbInheritSettings->isChecked();
+    if (box->isEnabled())
+        knoten->Daten.*feld = box->isChecked();
     ordner_anzeigen(knoten);
     seite_aktualisieren();
 }
 
+void TForm1::cbInheritSettingsClick() {
+    eigene_einstellung_setzen(cbInheritSettings, &TFolderSettings::InheritSettings);
+}
+
 void TForm1::cbNewFolderClick() {
-    FolderNode* knoten = ausgewaehlt();
-    if (!knoten)
-        return;
-    if (cbNewFolder->isEnabled())
-        knoten->Daten.NewFolder = cbNewFolder->isChecked();
-    ordner_anzeigen(knoten);
-    seite_aktualisieren();
+    eigene_einstellung_setzen(cbNewFolder, &TFolderSettings::NewFolder);
 }
 
 void TForm1::cbNoArchiveClick() {
