@@ -170,7 +170,7 @@ void TForm1::seite_sperren() {
 }
 
 void TForm1::pruefe_regelverweise(TFolderSettings&) {
-    // The rule references are checked against the rule list by the special rules.
+    // The rule references are checked against the rule list by the rules subsystem.
 }
 
 void TForm1::eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld) {
@@ -201,12 +201,12 @@ void TForm1::cbNoArchiveClick() {
 }
 
 void TForm1::cbArchiveOnlyClick() {
-    // The archive-only rule reference is written by the special rules.
+    // The archive-only rule reference is written by the rules subsystem.
     seite_aktualisieren();
 }
 
 void TForm1::cbArchiveExcludeClick() {
-    // The exclude rule reference is written by the special rules.
+    // The exclude rule reference is written by the rules subsystem.
     seite_aktualisieren();
 }
 
