@@ -10,8 +10,7 @@ namespace {
 Fenster* aktuelleFenster = nullptr;
 }
 
-template <typename T>
-T* Fenster::anlegen(const char* klasse) {
+template <typename T> T* Fenster::anlegen(const char* klasse) {
     reihenfolge_ << klasse;
     return new T(Form1.get());
 }

@@ -34,8 +34,7 @@ public:
     TfrmWait* frmWait = nullptr;
 
 private:
-    template <typename T>
-    T* anlegen(const char* klasse);
+    template <typename T> T* anlegen(const char* klasse);
 
     QStringList reihenfolge_;
     Fenster* vorher_ = nullptr;
