@@ -1,0 +1,63 @@
+#include "platform/PathStyle.h"
+
+#include <QString>
+#include <QStringDecoder>
+
+namespace qib {
+
+namespace {
+
+// Upper-cased text for the Windows style's matching; names that are not valid UTF-8 keep their
+// bytes behind a marker byte that UTF-8 never contains, so that two different undecodable names
+// never collapse into one.
+QByteArray grossgeschrieben(const QByteArray& name) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(name);
+    if (decoder.hasError())
+        return '\xff' + name;
+    return text.toUpper().toUtf8();
+}
+
+} // namespace
+
+const PathStyle& PathStyle::posix() {
+    static const PathStyle stil(Art::Posix, '/');
+    return stil;
+}
+
+const PathStyle& PathStyle::windows() {
+    static const PathStyle stil(Art::Windows, '\\');
+    return stil;
+}
+
+const PathStyle& PathStyle::dieses_system() {
+#ifdef Q_OS_WIN
+    return windows();
+#else
+    return posix();
+#endif
+}
+
+bool PathStyle::gleicher_name(const QByteArray& a, const QByteArray& b) const {
+    return a == b || (art_ == Art::Windows && grossgeschrieben(a) == grossgeschrieben(b));
+}
+
+QByteArray PathStyle::vergleichsschluessel(const QByteArray& name) const {
+    return art_ == Art::Windows ? grossgeschrieben(name) : name;
+}
+
+bool PathStyle::ist_laufwerk_ohne_trenner(const QByteArray& pfad) const {
+    return art_ == Art::Windows && pfad.size() == 2 && !pfad.endsWith(trenner_);
+}
+
+bool PathStyle::ist_netzwerkpfad(const QByteArray& pfad) const {
+    return art_ == Art::Windows && pfad.startsWith("\\\\");
+}
+
+QByteArray PathStyle::verbinden(const QByteArray& ordner, const QByteArray& name) const {
+    if (ordner.endsWith(trenner_))
+        return ordner + name;
+    return ordner + trenner_ + name;
+}
+
+} // namespace qib
