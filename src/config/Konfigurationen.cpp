@@ -54,8 +54,14 @@ KonfigErgebnis lade_konfiguration(const QByteArray& programmordner, QByteArray& 
     const QList<QByteArray> namen = konfigurationen_bereinigen(programmordner);
     if (namen.isEmpty())
         konfigName = windows_benutzer();
-    if (schritte.baum_laden(einstellungsdatei(programmordner, konfigName)))
+    const QByteArray datei = einstellungsdatei(programmordner, konfigName);
+    const bool vorhanden = datei_existiert(datei);
+    if (schritte.baum_laden(datei))
         return KonfigErgebnis::Geladen;
+    // A damaged file was set aside while loading: start over as if it had been missing,
+    // which prunes its section.
+    if (vorhanden && !datei_existiert(datei))
+        return lade_konfiguration(programmordner, konfigName, schritte);
     if (namen.isEmpty()) {
         schritte.standard_anlegen();
         return KonfigErgebnis::Angelegt;

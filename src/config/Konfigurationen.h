@@ -31,7 +31,8 @@ enum class KonfigWahl { Laden, NeuErstellen, Abbrechen };
 
 // What lade_konfiguration needs from the main window.
 struct KonfigurationsSchritte {
-    // LoadTreeFromFile of the settings file; false when it is missing (or damaged).
+    // LoadTreeFromFile of the settings file; false when it is missing, or damaged and set
+    // aside (then the configuration counts as one whose file is missing).
     std::function<bool(const QByteArray& datei)> baum_laden;
     // The default entry for a new configuration, then the first-steps wizard.
     std::function<void()> standard_anlegen;

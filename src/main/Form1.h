@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include <exception>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -176,6 +178,9 @@ private:
     // "&Laden" on the page "Erweitert": another configuration at the next start.
     void btnDifConfigClick();
     static void ItemTreeRequestDataSize(TTreeViewEx& sender, FolderNode* node, int& size);
+    // The application's error report for a failed file access.
+    void fehler_melden(const std::exception& fehler);
+    void programm_beenden_ohne_speichern();
 
     void sitzung_beenden(QSessionManager& sitzung);
 

@@ -37,14 +37,31 @@ void TForm1::ItemTreeRequestDataSize(TTreeViewEx&, FolderNode*, int& size) {
     size = TFolderSettings::Groesse;
 }
 
+void TForm1::fehler_melden(const std::exception& fehler) {
+    Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, windowTitle(), QString::fromLocal8Bit(fehler.what()),
+                                 Knopf::Ok);
+}
+
 void TForm1::lade_benutzerdaten() {
-    const IniDatei ini(ini_pfad(zustand_));
-    const Benutzerdaten daten = lies_benutzerdaten(ini, zustand_.KonfigName,
-                                                   zu_tdatetime(QDateTime::currentDateTime()));
-    edTargetPath->setText(QString::fromUtf8(daten.TargetPath));
-    edExtractBase->setText(QString::fromUtf8(daten.ExtractPath));
-    zustand_.Passwort = daten.Passwort;
-    zustand_.LastUpdate = daten.LastUpdate;
+    // An unreadable user.ini leaves the values empty; the save then stops at the same file,
+    // before anything else is written.
+    try {
+        const IniDatei ini(ini_pfad(zustand_));
+        const Benutzerdaten daten = lies_benutzerdaten(ini, zustand_.KonfigName,
+                                                       zu_tdatetime(QDateTime::currentDateTime()));
+        edTargetPath->setText(QString::fromUtf8(daten.TargetPath));
+        edExtractBase->setText(QString::fromUtf8(daten.ExtractPath));
+        zustand_.Passwort = daten.Passwort;
+        zustand_.LastUpdate = daten.LastUpdate;
+    } catch (const std::exception& fehler) {
+        fehler_melden(fehler);
+    }
+}
+
+void TForm1::programm_beenden_ohne_speichern() {
+    // The program ends as soon as the message loop runs, without the close handler's save.
+    nichtSpeichern_ = true;
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void TForm1::lade_konfiguration() {
@@ -63,12 +80,18 @@ void TForm1::lade_konfiguration() {
         return Fenster::aktuell().frmConfig->waehlen(zustand_.Programmordner, namen, gewaehlt);
     };
     schritte.lade_benutzerdaten = [this] { lade_benutzerdaten(); };
-    const KonfigErgebnis ergebnis = qib::lade_konfiguration(zustand_.Programmordner, zustand_.KonfigName, schritte);
-    hinweise().ShowEvents();
-    if (ergebnis == KonfigErgebnis::Abgebrochen) {
-        // The program ends as soon as the message loop runs, without the close handler.
-        nichtSpeichern_ = true;
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    try {
+        const KonfigErgebnis ergebnis =
+            qib::lade_konfiguration(zustand_.Programmordner, zustand_.KonfigName, schritte);
+        hinweise().ShowEvents();
+        if (ergebnis == KonfigErgebnis::Abgebrochen)
+            programm_beenden_ohne_speichern();
+    } catch (const std::exception& fehler) {
+        // A settings file or user.ini that exists but cannot be read: saving the empty tree
+        // over it would lose the configuration, so the program ends without saving.
+        hinweise().ShowEvents();
+        fehler_melden(fehler);
+        programm_beenden_ohne_speichern();
     }
 }
 
@@ -177,8 +200,7 @@ void TForm1::speicher_einstellungen() {
         ItemTreeEx_.SaveTreeToFile(einstellungsdatei(zustand_.Programmordner, zustand_.KonfigName));
         regeln_.speicher_regeln(regeldatei(zustand_.Programmordner, zustand_.KonfigName));
     } catch (const std::exception& fehler) {
-        Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, windowTitle(), QString::fromLocal8Bit(fehler.what()),
-                                     Knopf::Ok);
+        fehler_melden(fehler);
     }
 }
 

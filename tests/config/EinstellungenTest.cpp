@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +207,65 @@ TEST_F(Einstellungen, RuleReferencesOnTheFolderPage) {
     EXPECT_TRUE(anna->Daten.ArchiveOnly.isEmpty());
     ASSERT_EQ(dialoge.protokoll().size(), 1);
     EXPECT_TRUE(dialoge.protokoll()[0].contains("Der Verweis von 'Es sollen nur diese Dateien"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Einstellungen, AnUnreadableSettingsFileIsNeverOverwritten) {
+    konfiguration_anlegen(ich, "/ziel/");
+    const QByteArray pfad = einstellungsdatei(ordner.pfad(), ich);
+    const QByteArray vorher = einstellungen();
+    ASSERT_EQ(::chmod(pfad.constData(), 0), 0);
+    if (::access(pfad.constData(), R_OK) == 0)
+        GTEST_SKIP() << "running as root";
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    form.FormClose();
+    ASSERT_EQ(::chmod(pfad.constData(), 0600), 0);
+    EXPECT_EQ(einstellungen(), vorher);
+    ASSERT_EQ(dialoge.protokoll().size(), 1);
+    EXPECT_TRUE(dialoge.protokoll()[0].startsWith("nachricht")) << dialoge.protokoll()[0].toStdString();
+}
+
+TEST_F(Einstellungen, ADamagedSettingsFileIsSetAsideWithANotice) {
+    konfiguration_anlegen(ich, "/ziel/");
+    const QByteArray pfad = einstellungsdatei(ordner.pfad(), ich);
+    schreibe_datei_atomar(pfad, einstellungen().left(30));
+    ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    // Treated as missing: the pruned configuration is made anew, the damaged file kept aside.
+    ASSERT_NE(form.baum().standard_eintrag(), nullptr);
+    EXPECT_EQ(lies_datei(pfad + ".defekt").value_or("").size(), 30);
+    ASSERT_EQ(dialoge.protokoll().size(), 1);
+    EXPECT_TRUE(dialoge.protokoll()[0].contains("beschädigt"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Einstellungen, AnUnreadableUserIniIsReportedAndNothingIsSaved) {
+    konfiguration_anlegen(ich, "/ziel/");
+    const QByteArray vorher = einstellungen();
+    // A user.ini that cannot be read (here: a folder in its place).
+    ASSERT_EQ(::rename((ordner.pfad() + "user.ini").constData(), (ordner.pfad() + "alt.ini").constData()), 0);
+    ASSERT_EQ(::mkdir((ordner.pfad() + "user.ini").constData(), 0700), 0);
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    form.baum().leeren();
+    form.FormClose();
+    EXPECT_EQ(einstellungen(), vorher);
+    ASSERT_EQ(dialoge.protokoll().size(), 2); // from lade_benutzerdaten and lade_konfiguration
+    EXPECT_TRUE(dialoge.protokoll()[1].startsWith("nachricht")) << dialoge.protokoll()[1].toStdString();
 }
 
 } // namespace
