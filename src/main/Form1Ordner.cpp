@@ -169,10 +169,6 @@ void TForm1::seite_sperren() {
         w->setEnabled(false);
 }
 
-void TForm1::pruefe_regelverweise(TFolderSettings&) {
-    // The rule references are checked against the rule list by the rules subsystem.
-}
-
 void TForm1::eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld) {
     FolderNode* knoten = ausgewaehlt();
     if (!knoten)
@@ -197,16 +193,6 @@ void TForm1::cbNoArchiveClick() {
         return;
     if (cbNoArchive->isEnabled())
         baum_.wirksame_einstellungen(knoten).NoArchive = cbNoArchive->isChecked();
-    seite_aktualisieren();
-}
-
-void TForm1::cbArchiveOnlyClick() {
-    // The archive-only rule reference is written by the rules subsystem.
-    seite_aktualisieren();
-}
-
-void TForm1::cbArchiveExcludeClick() {
-    // The exclude rule reference is written by the rules subsystem.
     seite_aktualisieren();
 }
 

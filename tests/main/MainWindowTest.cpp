@@ -1,6 +1,7 @@
 // Guards the main window's shape and start/end: creation order, captions, page order, the
 // toolbar, the tree commands (add with its wait-window clean-up, remove, popup), the show
 // handler's start state and the window placement.
+#include "config/Konfigurationen.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
@@ -177,7 +178,8 @@ TEST_F(MainWindow, EveryPageHoldsItsControls) {
 TEST_F(MainWindow, ShowingLoadsThenLocksTheFolderPage) {
     Registry().setText("UserID", "Max Muster");
     form.show();
-    EXPECT_EQ(form.zustand().KonfigName, "Max Muster");
+    // No configuration "Max Muster" in the program folder: the login user's own is made instead.
+    EXPECT_EQ(form.zustand().KonfigName, windows_benutzer());
     EXPECT_EQ(form.zustand().Programmordner, qgetenv("QIB_PROGRAMMORDNER"));
     EXPECT_FALSE(form.cbInheritSettings->isEnabled());
     EXPECT_FALSE(form.tbCompression->isEnabled());
