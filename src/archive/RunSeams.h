@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+namespace qib {
+
+class FolderNode;
+
+// What a run needs from the archive naming, the backup log and the rules.
+class RunNaming {
+public:
+    virtual ~RunNaming() = default;
+    virtual QByteArray ordnerpfad(const FolderNode* node) const = 0;
+    virtual QByteArray archivdatei(const FolderNode* node) const = 0;
+    virtual QByteArray neue_kennung() const = 0;
+    virtual bool schreibtest(const QByteArray& folder) const = 0;
+    // Rewrites the backup log; the platform's message when that failed.
+    virtual std::optional<QByteArray> log_schreiben() = 0;
+    // regel_in_masken(";", rule, folder) for the rule with this Guid; nothing when no rule
+    // has it, so that a stale reference counts as empty.
+    virtual std::optional<QList<QByteArray>> regel_masken(const QByteArray& guid,
+                                                          const QByteArray& folder) const = 0;
+};
+
+// The zip engine ZipEngine1 as the runs drive it. Each operation answers the engine's message
+// when it failed, nothing when it succeeded.
+using ZipFehler = std::optional<QByteArray>;
+
+struct AddJob {
+    QByteArray RootDir;
+    int AddCompLevel = 9;
+    bool AddEncrypt = false;
+    QList<QByteArray> FSpecArgs;
+    QList<QByteArray> FSpecArgsExcl;
+};
+
+class RunZip {
+public:
+    virtual ~RunZip() = default;
+    // Assigning the archive name reads its directory.
+    virtual void ZipFileName(const QByteArray& archive) = 0;
+    // The stored FileName of every entry of the directory read last.
+    virtual QList<QByteArray> EntryFileNames() const = 0;
+    virtual void Password(const QByteArray& password) = 0;
+    virtual ZipFehler AddFiles(const AddJob& job) = 0;
+    virtual ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) = 0;
+    virtual ZipFehler ExtractFiles(const QByteArray& RootDir, const QByteArray& ExtrBaseDir) = 0;
+    // Stops the running library operation at its next callback.
+    virtual void CancelRequested() = 0;
+};
+
+// The run window as the driver sees it: labels, bars, the message pump and its two dialogs.
+class RunView {
+public:
+    virtual ~RunView() = default;
+    virtual void lbDescrib(const QByteArray& text) = 0;
+    // Shows a path; the window shortens it to its width.
+    virtual void lbActions(const QByteArray& path) = 0;
+    virtual void pbArchiveDir(int position) = 0;
+    virtual void pbArchiveEntire(int maximum, int position) = 0;
+    virtual void nachrichten_verarbeiten() = 0;
+    // TfrmPassReq: the typed password, or nothing when it was cancelled.
+    virtual std::optional<QByteArray> passwort_anfragen() = 0;
+    // The application's general error report, for a failure that stops the run.
+    virtual void fehlerbericht(const QByteArray& message) = 0;
+    // Posts a close request to the window; it closes once the run has returned.
+    virtual void schliessen() = 0;
+};
+
+// The notices window.
+class RunNotices {
+public:
+    virtual ~RunNotices() = default;
+    virtual void AddEvent(const QByteArray& text, int kind) = 0;
+    virtual void ShowEvents() = 0;
+};
+
+} // namespace qib
