@@ -1,0 +1,126 @@
+#include "config/DateiZugriff.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace qib {
+
+namespace {
+
+[[noreturn]] void fehler(const QByteArray& pfad) {
+    throw std::system_error(errno, std::generic_category(), pfad.toStdString());
+}
+
+// Closes the descriptor when leaving the scope, also when an error is thrown.
+class Deskriptor final {
+public:
+    explicit Deskriptor(int fd) : fd(fd) {}
+    ~Deskriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Deskriptor(const Deskriptor&) = delete;
+    Deskriptor& operator=(const Deskriptor&) = delete;
+    int get() const { return fd; }
+    // Closes now, reporting the result: a failed close can mean lost data.
+    bool schliessen() {
+        const int result = ::close(fd);
+        fd = -1;
+        return result == 0;
+    }
+
+private:
+    int fd;
+};
+
+QByteArray ordner_von(const QByteArray& pfad) {
+    const qsizetype slash = pfad.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : pfad.left(slash);
+}
+
+} // namespace
+
+std::optional<QByteArray> lies_datei(const QByteArray& pfad) {
+    Deskriptor fd(::open(pfad.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        fehler(pfad);
+    }
+    QByteArray inhalt;
+    char puffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), puffer, sizeof puffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fehler(pfad);
+        }
+        if (n == 0)
+            return inhalt;
+        inhalt.append(puffer, n);
+    }
+}
+
+void schreibe_datei_atomar(const QByteArray& pfad, const QByteArray& inhalt) {
+    QByteArray temp = pfad + ".XXXXXX";
+    Deskriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        fehler(pfad);
+    auto abbrechen = [&] {
+        const int saved = errno;
+        ::unlink(temp.constData());
+        errno = saved;
+        fehler(pfad);
+    };
+    // A replaced file keeps the permissions of the old one; a new one gets the usual 0666
+    // less the umask instead of mkstemp's 0600.
+    struct stat alt {};
+    mode_t modus = 0666;
+    if (::stat(pfad.constData(), &alt) == 0) {
+        modus = alt.st_mode & 07777;
+    } else {
+        const mode_t maske = ::umask(0);
+        ::umask(maske);
+        modus &= ~maske;
+    }
+    if (::fchmod(fd.get(), modus) != 0)
+        abbrechen();
+    for (qsizetype geschrieben = 0; geschrieben < inhalt.size();) {
+        const ssize_t n = ::write(fd.get(), inhalt.constData() + geschrieben,
+                                  static_cast<size_t>(inhalt.size() - geschrieben));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            abbrechen();
+        }
+        geschrieben += n;
+    }
+    if (::fsync(fd.get()) != 0 || !fd.schliessen())
+        abbrechen();
+    if (::rename(temp.constData(), pfad.constData()) != 0)
+        abbrechen();
+    // Make the rename itself durable; a folder that cannot be synced is no reason to fail.
+    Deskriptor ordner(::open(ordner_von(pfad).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (ordner.get() >= 0)
+        ::fsync(ordner.get());
+}
+
+bool datei_existiert(const QByteArray& pfad) {
+    struct stat st {};
+    return ::stat(pfad.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QByteArray datei_beiseitelegen(const QByteArray& pfad, const QByteArray& suffix) {
+    QByteArray ziel = pfad + suffix;
+    for (int n = 1; ::access(ziel.constData(), F_OK) == 0; ++n)
+        ziel = pfad + suffix + QByteArray::number(n);
+    return ::rename(pfad.constData(), ziel.constData()) == 0 ? ziel : QByteArray();
+}
+
+} // namespace qib

@@ -1,0 +1,102 @@
+#include "rules/Sonderregeln.h"
+
+#include <QLocale>
+#include <QUuid>
+
+namespace qib {
+
+bool TSonderregelListe::hinzufuegen(const QByteArray& name, const QByteArray& regel) {
+    const QByteArray guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toLatin1();
+    return anhaengen({name, guid, regel});
+}
+
+bool TSonderregelListe::anhaengen(const TSonderregel& regel) {
+    if (Anzahl >= MaxAnzahl)
+        return false;
+    Regeln[static_cast<size_t>(Anzahl++)] = regel;
+    return true;
+}
+
+void TSonderregelListe::bearbeiten(int index, const QByteArray& name, const QByteArray& regel) {
+    TSonderregel& r = Regeln.at(static_cast<size_t>(index));
+    r.Name = name;
+    r.Regel = regel;
+}
+
+void TSonderregelListe::loeschen(int index) {
+    if (index < 0 || index >= Anzahl)
+        return;
+    std::move(Regeln.begin() + index + 1, Regeln.begin() + Anzahl, Regeln.begin() + index);
+    Regeln[static_cast<size_t>(--Anzahl)] = {};
+}
+
+int TSonderregelListe::regel_index(const QByteArray& guid) const {
+    if (guid.isEmpty())
+        return -1;
+    for (int i = Anzahl - 1; i >= 0; --i)
+        if (Regeln[static_cast<size_t>(i)].Guid == guid)
+            return i;
+    return -1;
+}
+
+bool TSonderregelListe::name_vorhanden(const QByteArray& name) const {
+    const QLocale locale;
+    const QString gross = locale.toUpper(QString::fromUtf8(name));
+    for (int i = 0; i < Anzahl; ++i)
+        if (locale.toUpper(QString::fromUtf8(Regeln[static_cast<size_t>(i)].Name)) == gross)
+            return true;
+    return false;
+}
+
+std::optional<QByteArray> pruefe_regel_eingabe(const TSonderregelListe& liste,
+                                               const QByteArray& name, const QByteArray& regel,
+                                               bool bearbeitungsmodus) {
+    if (name.trimmed().isEmpty() || regel.trimmed().isEmpty())
+        return QByteArray("Bitte füllen Sie beide Eingabefelder aus.");
+    if (!bearbeitungsmodus && liste.name_vorhanden(name))
+        return QByteArray("Der Regelname existiert bereits. Bitte wählen Sie einen anderen.");
+    return std::nullopt;
+}
+
+void regel_in_masken(char trenner, const QByteArray& muster, QList<QByteArray>& ziel,
+                     const QByteArray& ordner) {
+    qsizetype anfang = 0;
+    while (anfang < muster.size()) {
+        qsizetype ende = muster.indexOf(trenner, anfang);
+        if (ende < 0)
+            ende = muster.size();
+        ziel.append(ordner + muster.mid(anfang, ende - anfang));
+        anfang = ende + 1;
+    }
+}
+
+namespace {
+
+std::optional<QByteArray> muster_von(const TSonderregelListe& liste, const QByteArray& guid) {
+    const int index = liste.regel_index(guid);
+    if (index < 0)
+        return std::nullopt;
+    return liste[index].Regel;
+}
+
+} // namespace
+
+QList<QByteArray> einschluss_masken(const TSonderregelListe& liste, const QByteArray& archiveOnly,
+                                    const QByteArray& ordner) {
+    const auto muster = muster_von(liste, archiveOnly);
+    if (!muster)
+        return {ordner + "*.*"};
+    QList<QByteArray> masken;
+    regel_in_masken(';', *muster, masken, ordner);
+    return masken;
+}
+
+QList<QByteArray> ausschluss_masken(const TSonderregelListe& liste,
+                                    const QByteArray& archiveExclude, const QByteArray& ordner) {
+    QList<QByteArray> masken;
+    if (const auto muster = muster_von(liste, archiveExclude))
+        regel_in_masken(';', *muster, masken, ordner);
+    return masken;
+}
+
+} // namespace qib
