@@ -42,9 +42,9 @@ bool mindestens_zwei_knoten(const FolderTree& tree) {
 
 } // namespace
 
-ArchiveRun::ArchiveRun(FolderTree& tree, RunNaming& naming, RunZip& zip, RunView& view,
-                       RunNotices& notices)
-    : Tree(tree), Naming(naming), Zip(zip), View(view), Notices(notices) {}
+ArchiveRun::ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming,
+                       RunZip& zip, RunView& view, RunNotices& notices)
+    : Tree(tree), Regeln(regeln), Naming(naming), Zip(zip), View(view), Notices(notices) {}
 
 QByteArray ArchiveRun::mit_trenner(QByteArray path) const {
     if (!path.endsWith(Tree.stil().trenner()))
@@ -175,12 +175,8 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
     job.AddCompLevel = e.Compression;
     job.AddEncrypt = !Config.Passwort.isEmpty();
     Zip.Password(Config.Passwort);
-    const auto include = e.ArchiveOnly.isEmpty() ? std::nullopt
-                                                 : Naming.regel_masken(e.ArchiveOnly.text(), path);
-    job.FSpecArgs = include ? *include : QList<QByteArray>{path + "*.*"};
-    if (!e.ArchiveExclude.isEmpty())
-        job.FSpecArgsExcl =
-            Naming.regel_masken(e.ArchiveExclude.text(), path).value_or(QList<QByteArray>{});
+    job.FSpecArgs = einschluss_masken(Regeln, e.ArchiveOnly.text(), path);
+    job.FSpecArgsExcl = ausschluss_masken(Regeln, e.ArchiveExclude.text(), path);
 
     if (!Abbruch)
         melde_fehler(Naming.ordnerpfad(node), Zip.AddFiles(job));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/RunSeams.h"
+#include "rules/Sonderregeln.h"
 #include "tree/FolderTree.h"
 
 #include <QByteArray>
@@ -27,8 +28,8 @@ enum class CancelAnswer { Ja, Nein, Abbrechen };
 // view; the driver knows no widgets.
 class ArchiveRun final {
 public:
-    ArchiveRun(FolderTree& tree, RunNaming& naming, RunZip& zip, RunView& view,
-               RunNotices& notices);
+    ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming, RunZip& zip,
+               RunView& view, RunNotices& notices);
     ArchiveRun(const ArchiveRun&) = delete;
     ArchiveRun& operator=(const ArchiveRun&) = delete;
 
@@ -70,6 +71,7 @@ private:
     QByteArray mit_trenner(QByteArray path) const;
 
     FolderTree& Tree;
+    const TSonderregelListe& Regeln;
     RunNaming& Naming;
     RunZip& Zip;
     RunView& View;

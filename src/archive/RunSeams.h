@@ -9,7 +9,7 @@ namespace qib {
 
 class FolderNode;
 
-// What a run needs from the archive naming, the backup log and the rules.
+// What a run needs from the archive naming and the backup log.
 class RunNaming {
 public:
     virtual ~RunNaming() = default;
@@ -19,10 +19,6 @@ public:
     virtual bool schreibtest(const QByteArray& folder) const = 0;
     // Rewrites the backup log; the platform's message when that failed.
     virtual std::optional<QByteArray> log_schreiben() = 0;
-    // regel_in_masken(";", rule, folder) for the rule with this Guid; nothing when no rule
-    // has it, so that a stale reference counts as empty.
-    virtual std::optional<QList<QByteArray>> regel_masken(const QByteArray& guid,
-                                                          const QByteArray& folder) const = 0;
 };
 
 // The zip engine ZipEngine1 as the runs drive it. Each operation answers the engine's message
