@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace qib {
+
+// The main window's state besides its controls, shared by the parts that load, save, run and
+// switch configurations. TForm1::zustand() gives it.
+struct Hauptzustand {
+    QByteArray KonfigName;     // the active configuration
+    QByteArray Passwort;       // the archive password in plain text; empty: none
+    QByteArray Programmordner; // where user.ini and the configuration files live, ends with "/"
+    quint16 Abschaltmodus = 0; // what to do with the computer after a run that follows a shutdown choice
+    // Set by the command that loads another configuration: the next save writes the
+    // new-configuration marker instead of KonfigName.
+    bool KonfigWechsel = false;
+    // Set when closing hid the main window to the tray: the next show loads nothing.
+    bool TrayRueckkehr = false;
+    // The first command-line argument; any non-empty one suppresses the automatic update check.
+    QByteArray Argument1;
+};
+
+// The UserID value that makes the next start offer the configuration chooser.
+inline constexpr char NeuerBenutzerMarke[] = "##new$$user##";
+
+} // namespace qib

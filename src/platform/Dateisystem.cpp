@@ -1,0 +1,59 @@
+#include "platform/Dateisystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace qib {
+
+namespace {
+
+// POSIX calls on the bytes: Qt's QString file API would not round-trip names that are not UTF-8.
+class PosixDateisystem final : public Dateisystem {
+public:
+    void eintraege_lesen(const QByteArray& ordner,
+                         const std::function<void(const Verzeichniseintrag&)>& je_eintrag) const override {
+        DIR* verzeichnis = ::opendir(ordner.constData());
+        if (!verzeichnis)
+            return;
+        while (const dirent* eintrag = ::readdir(verzeichnis)) {
+            if (std::strcmp(eintrag->d_name, ".") == 0 || std::strcmp(eintrag->d_name, "..") == 0)
+                continue;
+            Verzeichniseintrag e;
+            e.Name = QByteArray(eintrag->d_name);
+            unsigned char typ = eintrag->d_type;
+            if (typ == DT_UNKNOWN) {
+                // Some file systems do not fill in the type; ask without following links.
+                struct stat info {};
+                const QByteArray pfad = ordner.endsWith('/') ? ordner + e.Name : ordner + '/' + e.Name;
+                if (::lstat(pfad.constData(), &info) != 0)
+                    continue; // vanished meanwhile
+                typ = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
+            }
+            e.Ordner = typ == DT_DIR;
+            e.Verknuepfung = typ == DT_LNK;
+            je_eintrag(e);
+        }
+        ::closedir(verzeichnis);
+    }
+
+    bool ordner_existiert(const QByteArray& pfad) const override {
+        struct stat info {};
+        return ::stat(pfad.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    bool datei_existiert(const QByteArray& pfad) const override {
+        struct stat info {};
+        return ::stat(pfad.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    }
+};
+
+} // namespace
+
+const Dateisystem& Dateisystem::echt() {
+    static const PosixDateisystem dateisystem;
+    return dateisystem;
+}
+
+} // namespace qib

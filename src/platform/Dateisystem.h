@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace qib {
+
+// One entry of a folder listing. Names are the raw bytes of the file system.
+struct Verzeichniseintrag {
+    QByteArray Name;
+    bool Ordner = false;       // a folder (a symbolic link is never counted as one)
+    bool Verknuepfung = false; // a symbolic link, whatever it points to
+};
+
+// The file-system facilities the logic needs, on byte names. Tests replace it with a fake
+// that describes a Windows-style tree; the program uses Dateisystem::echt().
+class Dateisystem {
+public:
+    virtual ~Dateisystem() = default;
+
+    // Calls je_eintrag for every entry of the folder, hidden ones included, except "." and "..".
+    // A folder that cannot be read (missing, no access, vanished while listed) yields no entries.
+    virtual void eintraege_lesen(const QByteArray& ordner,
+                                 const std::function<void(const Verzeichniseintrag&)>& je_eintrag) const = 0;
+    virtual bool ordner_existiert(const QByteArray& pfad) const = 0;
+    virtual bool datei_existiert(const QByteArray& pfad) const = 0;
+
+    // This platform's file system, through POSIX calls on the name bytes.
+    static const Dateisystem& echt();
+};
+
+} // namespace qib

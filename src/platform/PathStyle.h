@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace qib {
+
+// How folder paths are written and their names matched. The folder tree works in either style:
+// this platform's POSIX style (one root "/", separator "/", names matched exactly, since the file
+// systems here tell Daten from daten), and the Windows style (drive roots "C:\", network roots
+// "\\srv\", separator "\", names matched ignoring case after upper-casing).
+class PathStyle {
+public:
+    enum class Art { Posix, Windows };
+
+    static const PathStyle& posix();
+    static const PathStyle& windows();
+    // The style of the platform the program runs on.
+    static const PathStyle& dieses_system();
+
+    Art art() const { return art_; }
+    char trenner() const { return trenner_; }
+    // Whether two folder names (or root captions) denote the same folder.
+    bool gleicher_name(const QByteArray& a, const QByteArray& b) const;
+    // Windows only: a bare drive such as "D:" that needs its backslash.
+    bool ist_laufwerk_ohne_trenner(const QByteArray& pfad) const;
+    // Windows only: a network path "\\srv\...".
+    bool ist_netzwerkpfad(const QByteArray& pfad) const;
+    // ordner + separator + name, without doubling a separator the folder already ends with.
+    QByteArray verbinden(const QByteArray& ordner, const QByteArray& name) const;
+
+private:
+    PathStyle(Art art, char trenner) : art_(art), trenner_(trenner) {}
+    Art art_;
+    char trenner_;
+};
+
+} // namespace qib

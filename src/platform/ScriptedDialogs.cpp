@@ -1,0 +1,49 @@
+#include "platform/ScriptedDialogs.h"
+
+#include <QDialog>
+
+namespace qib {
+
+Knopf ScriptedDialogs::nachricht(QWidget*, Nachrichtart, const QString&, const QString& text, Knoepfe knoepfe) {
+    if (antworten_.empty()) {
+        protokoll_ << "nachricht (ungeplant): " + text;
+        for (Knopf k : {Knopf::Abbrechen, Knopf::Nein, Knopf::Ok})
+            if (knoepfe.testFlag(k))
+                return k;
+        return Knopf::Keiner;
+    }
+    protokoll_ << "nachricht: " + text;
+    const Knopf knopf = antworten_.front();
+    antworten_.pop_front();
+    return knopf;
+}
+
+int ScriptedDialogs::modal(QDialog& dialog) {
+    // A dialog may describe what it shows in its "protokoll" property (the notices window lists
+    // its notices there), so that tests see it although nothing is painted.
+    const QString inhalt = dialog.property("protokoll").toString();
+    const QString zeile = dialog.objectName() + (inhalt.isEmpty() ? QString() : " " + inhalt);
+    if (modal_.empty()) {
+        protokoll_ << "modal (ungeplant): " + zeile;
+        return QDialog::Rejected;
+    }
+    protokoll_ << "modal: " + zeile;
+    const auto handler = std::move(modal_.front());
+    modal_.pop_front();
+    return handler(dialog);
+}
+
+std::optional<QByteArray> ScriptedDialogs::ordner_waehlen(QWidget*, const QString& titel) {
+    if (ordner_.empty()) {
+        protokoll_ << "ordner (ungeplant): " + titel;
+        return std::nullopt;
+    }
+    protokoll_ << "ordner: " + titel;
+    const Ordnerwahl wahl = ordner_.front();
+    ordner_.pop_front();
+    if (!wahl.gewaehlt)
+        return std::nullopt;
+    return wahl.pfad;
+}
+
+} // namespace qib
