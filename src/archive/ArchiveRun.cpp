@@ -1,5 +1,7 @@
 #include "archive/ArchiveRun.h"
 
+#include "platform/Dateisystem.h"
+
 #include <QtMath>
 
 #include <unistd.h>
@@ -34,6 +36,12 @@ FolderNode* naechster_knoten(const FolderTree& tree, const FolderNode* node) {
     return node->childCount() > 0 ? node->child(0) : nach_teilbaum(tree, node);
 }
 
+// The default entry is the top-level node of that caption; a folder of the same name further
+// down is a folder like any other and is backed up.
+bool ist_standard_eintrag(const FolderNode* node) {
+    return !node->parent() && node->hat_standard_caption();
+}
+
 // The default entry plus at least one folder.
 bool mindestens_zwei_knoten(const FolderTree& tree) {
     return tree.topLevelCount() > 1 ||
@@ -43,7 +51,7 @@ bool mindestens_zwei_knoten(const FolderTree& tree) {
 } // namespace
 
 ArchiveRun::ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming,
-                       RunZip& zip, RunView& view, RunNotices& notices)
+                       RunZip& zip, RunView& view, Hinweise& notices)
     : Tree(tree), Regeln(regeln), Naming(naming), Zip(zip), View(view), Notices(notices) {}
 
 QByteArray ArchiveRun::mit_trenner(QByteArray path) const {
@@ -117,7 +125,7 @@ void ArchiveRun::baum_durchlaufen(bool count_only) {
     // The successor is taken after the node's work: a new-subfolder search adds children
     // below the current node, and they are to be visited in the same pass.
     for (FolderNode* node = erster_knoten(Tree); node; node = naechster_knoten(Tree, node)) {
-        if (node->ist_standard_eintrag())
+        if (ist_standard_eintrag(node))
             continue;
         if (count_only) {
             const TFolderSettings& e = Tree.wirksame_einstellungen(node);
@@ -326,7 +334,7 @@ void loesche_archive(const FolderTree& tree, const RunNaming& naming, FolderNode
     // so that long sibling lists cannot exhaust the stack.
     const FolderNode* stop = node ? node->parent() : nullptr;
     while (node) {
-        if (!node->ist_standard_eintrag())
+        if (!ist_standard_eintrag(node))
             ::unlink(naming.archivdatei(node).constData());
         node->Daten.ArchiveTag.setText(QByteArray());
         node = node->childCount() > 0 ? node->child(0) : nach_teilbaum(tree, node, stop);

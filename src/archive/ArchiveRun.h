@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/RunSeams.h"
+#include "event/Notices.h"
 #include "rules/Sonderregeln.h"
 #include "tree/FolderTree.h"
 
@@ -29,7 +30,7 @@ enum class CancelAnswer { Ja, Nein, Abbrechen };
 class ArchiveRun final {
 public:
     ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming, RunZip& zip,
-               RunView& view, RunNotices& notices);
+               RunView& view, Hinweise& notices);
     ArchiveRun(const ArchiveRun&) = delete;
     ArchiveRun& operator=(const ArchiveRun&) = delete;
 
@@ -75,7 +76,7 @@ private:
     RunNaming& Naming;
     RunZip& Zip;
     RunView& View;
-    RunNotices& Notices;
+    Hinweise& Notices;
     RunConfig Config;
 
     qint64 StapelGesamt = 0;

@@ -66,12 +66,4 @@ public:
     virtual void schliessen() = 0;
 };
 
-// The notices window.
-class RunNotices {
-public:
-    virtual ~RunNotices() = default;
-    virtual void AddEvent(const QByteArray& text, int kind) = 0;
-    virtual void ShowEvents() = 0;
-};
-
 } // namespace qib

@@ -1,6 +1,7 @@
 #include "archive/frmArchive.h"
 
 #include "password/frmPassReq.h"
+#include "platform/Dialogs.h"
 #include "zip/ZipEngine.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ private:
 };
 
 TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming,
-                         RunNotices& notices, TfrmPassReq& passReq, QWidget* parent)
+                         Hinweise& notices, TfrmPassReq& passReq, QWidget* parent)
     : QDialog(parent), PassReq(passReq), lbDescrib_(new QLabel("Initialisiere...")),
       lbActions_(new QLabel), pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
       Button1_(new QPushButton("&Abbrechen")), ZipEngine1_(std::make_unique<TZipEngine>()),
@@ -161,8 +162,18 @@ void TfrmArchive::reject() {
 }
 
 void TfrmArchive::Button1Click() {
-    const CancelAnswer answer = Frage ? Frage(this, AbbruchFrage) : CancelAnswer::Abbrechen;
-    Lauf_->abbrechen(answer);
+    switch (Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, windowTitle(),
+                                         QString::fromUtf8(AbbruchFrage),
+                                         Knopf::Ja | Knopf::Nein | Knopf::Abbrechen)) {
+    case Knopf::Ja:
+        Lauf_->abbrechen(CancelAnswer::Ja);
+        break;
+    case Knopf::Nein:
+        Lauf_->abbrechen(CancelAnswer::Nein);
+        break;
+    default:
+        break;
+    }
 }
 
 void TfrmArchive::lbDescrib(const QByteArray& text) {

@@ -24,7 +24,7 @@ class TfrmArchive final : public QDialog, private RunView {
     Q_OBJECT
 public:
     TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming,
-                RunNotices& notices, TfrmPassReq& passReq, QWidget* parent = nullptr);
+                Hinweise& notices, TfrmPassReq& passReq, QWidget* parent = nullptr);
     ~TfrmArchive() override;
     TfrmArchive(const TfrmArchive&) = delete;
     TfrmArchive& operator=(const TfrmArchive&) = delete;
@@ -34,9 +34,6 @@ public:
 
     ArchiveRun& Lauf() { return *Lauf_; }
     TZipEngine& ZipEngine1() { return *ZipEngine1_; }
-
-    // The cancel button's question and its answer; replaceable so that tests script it.
-    std::function<CancelAnswer(QWidget* parent, const QByteArray& text)> Frage;
 
     // The text of the cancel dialog; each \r is one carriage return.
     static constexpr char AbbruchFrage[] =

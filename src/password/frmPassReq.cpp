@@ -1,5 +1,7 @@
 #include "password/frmPassReq.h"
 
+#include "platform/Dialogs.h"
+
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -61,7 +63,7 @@ void TfrmPassReq::showEvent(QShowEvent* event) {
 }
 
 std::optional<QByteArray> TfrmPassReq::abfragen() {
-    if (exec() != QDialog::Accepted)
+    if (Dialogs::aktuell().modal(*this) != QDialog::Accepted)
         return std::nullopt;
     return edPassword_->text().toUtf8();
 }

@@ -1,6 +1,6 @@
 #include "password/frmSetPassword.h"
 
-#include "archive/RunSeams.h"
+#include "event/Notices.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ namespace {
 constexpr int EntfernenCode = 2;
 } // namespace
 
-TfrmSetPassword::TfrmSetPassword(RunNotices& notices, QWidget* parent)
+TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
     : QDialog(parent), Notices(notices), edPassword_(new QLineEdit), edConfirm_(new QLineEdit) {
     setObjectName("frmSetPassword");
     setWindowTitle("Passwort einstellen");

@@ -9,14 +9,14 @@ class QLineEdit;
 
 namespace qib {
 
-class RunNotices;
+class Hinweise;
 
 // "Passwort einstellen": the archive password of the configuration, typed twice.
 // Closes with Ok after its checks, with Entfernen ("Passwort entfernen") or with Abbrechen.
 class TfrmSetPassword final : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmSetPassword(RunNotices& notices, QWidget* parent = nullptr);
+    explicit TfrmSetPassword(Hinweise& notices, QWidget* parent = nullptr);
     TfrmSetPassword(const TfrmSetPassword&) = delete;
     TfrmSetPassword& operator=(const TfrmSetPassword&) = delete;
 
@@ -36,7 +36,7 @@ protected:
 private:
     void speichernClick();
 
-    RunNotices& Notices;
+    Hinweise& Notices;
     QLineEdit* edPassword_;
     QLineEdit* edConfirm_;
 };
