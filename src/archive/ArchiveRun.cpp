@@ -175,6 +175,7 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
     if (node->Daten.ArchiveTag.isEmpty())
         node->Daten.ArchiveTag.setText(Naming.neue_kennung());
     const QByteArray archive = Naming.archivdatei(node);
+    // An archive that cannot be read makes AddFiles fail, with the reader's message.
     Zip.ZipFileName(archive);
 
     path = mit_trenner(path);
@@ -240,7 +241,10 @@ void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
         ::unlink(archive.constData());
         return;
     }
-    Zip.ZipFileName(archive);
+    if (const ZipFehler unreadable = Zip.ZipFileName(archive)) {
+        melde_fehler(Naming.ordnerpfad(node), unreadable);
+        return;
+    }
 
     QList<QByteArray> vanished;
     for (const QByteArray& stored : Zip.EntryFileNames()) {

@@ -36,8 +36,9 @@ struct AddJob {
 class RunZip {
 public:
     virtual ~RunZip() = default;
-    // Assigning the archive name reads its directory.
-    virtual void ZipFileName(const QByteArray& archive) = 0;
+    // Assigning the archive name reads its directory; a directory that cannot be read
+    // answers its message. A missing archive is no failure: the next AddFiles creates it.
+    virtual ZipFehler ZipFileName(const QByteArray& archive) = 0;
     // The stored FileName of every entry of the directory read last.
     virtual QList<QByteArray> EntryFileNames() const = 0;
     virtual void Password(const QByteArray& password) = 0;

@@ -2,7 +2,7 @@
 
 #include "password/frmPassReq.h"
 #include "platform/Dialogs.h"
-#include "zip/ZipEngine.h"
+#include "zip/TZipEngine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,21 +19,67 @@
 
 namespace qib {
 
-// ZipEngine1 as the run driver sees it.
+// ZipEngine1 as the run driver sees it. The engine reports through its message event and
+// LastErrorCode; an operation failed when a message of an error arrived since the archive
+// name was assigned (which resets LastErrorCode), and the first such message tells why.
 class TfrmArchive::EngineAdapter final : public RunZip {
 public:
     explicit EngineAdapter(TZipEngine& engine) : Engine(engine) {}
 
-    void ZipFileName(const QByteArray& archive) override;
-    QList<QByteArray> EntryFileNames() const override;
-    void Password(const QByteArray& password) override;
-    ZipFehler AddFiles(const AddJob& job) override;
-    ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) override;
-    ZipFehler ExtractFiles(const QByteArray& RootDir, const QByteArray& ExtrBaseDir) override;
-    void CancelRequested() override;
+    // The engine's OnMessage: nothing is shown during a run, the first error is kept.
+    void meldung(int ErrCode, const QByteArray& Message) {
+        const int id = Engine.LastErrorCode();
+        if (Erste.isEmpty() && (ErrCode != 0 || (id != 0 && !ist_warnung(id))))
+            Erste = Message;
+    }
+
+    ZipFehler ZipFileName(const QByteArray& archive) override {
+        Erste.clear();
+        Engine.setZipFileName(archive);
+        return ergebnis();
+    }
+    QList<QByteArray> EntryFileNames() const override {
+        QList<QByteArray> names;
+        for (const ZipDirEntry& entry : Engine.Entries())
+            names.append(entry.FileName);
+        return names;
+    }
+    void Password(const QByteArray& password) override { Engine.Password = password; }
+    ZipFehler AddFiles(const AddJob& job) override {
+        Engine.RootDir = job.RootDir;
+        Engine.AddCompLevel = job.AddCompLevel;
+        Engine.AddOptions.setFlag(AddEncrypt, job.AddEncrypt);
+        Engine.FSpecArgs = job.FSpecArgs;
+        Engine.FSpecArgsExcl = job.FSpecArgsExcl;
+        Engine.AddFiles();
+        return ergebnis();
+    }
+    ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) override {
+        Engine.FSpecArgs = FSpecArgs;
+        Engine.FSpecArgsExcl.clear();
+        Engine.DeleteEntries();
+        return ergebnis();
+    }
+    ZipFehler ExtractFiles(const QByteArray& RootDir, const QByteArray& ExtrBaseDir) override {
+        Engine.FSpecArgs.clear();
+        Engine.RootDir = RootDir;
+        Engine.ExtrBaseDir = ExtrBaseDir;
+        Engine.ExtractFiles();
+        return ergebnis();
+    }
+    void CancelRequested() override { Engine.CancelRequested = true; }
 
 private:
+    // Warnings of the directory reader and of an unattended extraction, which go on.
+    static bool ist_warnung(int id) { return id == 10203 || id == 10204 || id == 10502; }
+    ZipFehler ergebnis() const {
+        if (Engine.LastErrorCode() == 0 || ist_warnung(Engine.LastErrorCode()))
+            return std::nullopt;
+        return Erste.isEmpty() ? Engine.LastMessage() : Erste;
+    }
+
     TZipEngine& Engine;
+    QByteArray Erste;
 };
 
 TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming,
@@ -42,7 +88,8 @@ TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, RunN
       lbActions_(new QLabel), pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
       Button1_(new QPushButton("&Abbrechen")), ZipEngine1_(std::make_unique<TZipEngine>()),
       Adapter(std::make_unique<EngineAdapter>(*ZipEngine1_)),
-      Lauf_(std::make_unique<ArchiveRun>(tree, regeln, naming, *Adapter, *this, notices)) {
+      Lauf_(std::make_unique<ArchiveRun>(tree, regeln, naming, *Adapter,
+                                         static_cast<RunView&>(*this), notices)) {
     setObjectName("frmArchive");
     setWindowTitle("Sicherung");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -101,22 +148,22 @@ TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, RunN
     engine.Verbose = false;
     engine.Trace = false;
     engine.AddCompLevel = 9;
-    engine.AddOptions = {AddOption::AddDirNames, AddOption::AddUpdate,
-                         AddOption::AddHiddenFiles, AddOption::AddSeparateDirs};
-    engine.ExtrOptions = {ExtrOption::ExtrDirNames};
+    engine.AddOptions = TAddOptions(AddDirNames) | AddUpdate | AddHiddenFiles | AddSeparateDirs;
+    engine.ExtrOptions = TExtrOptions(ExtrDirNames);
     engine.Unattended = true;
     engine.setMinZipLibVers(172);
     engine.setMinUnzLibVers(172);
+    engine.AddStoreSuffixes = TAddStoreSuffixes(0x1FFFF); // assGIF to assJAR
     engine.setPasswordReqCount(2);
-    engine.KeepFreeOnDisk1 = 0;
-    engine.KeepFreeOnAllDisks = 5000;
-    engine.OnProgress = [this](ProgressType kind, const QByteArray&, quint32 size) {
+    engine.OnProgress = [this](TZipEngine&, ProgressType kind, const QByteArray&, quint32 size) {
         Lauf_->ZipEngine1Progress(static_cast<RunProgress>(kind), size);
     };
-    // The run shows no messages of the zip engine; its failures are collected per operation.
-    engine.OnMessage = [](int, const QByteArray&) {};
-    engine.OnPasswordError = [this](bool, QByteArray& NewPassword, const QByteArray&,
-                                    quint32& RepeatCount, TPasswordButton&) {
+    // ZipEngine1Message: the run shows no messages of the zip engine.
+    engine.OnMessage = [this](TZipEngine&, int ErrCode, const QByteArray& Message) {
+        Adapter->meldung(ErrCode, Message);
+    };
+    engine.OnPasswordError = [this](TZipEngine&, bool, QByteArray& NewPassword,
+                                    const QByteArray&, quint32& RepeatCount, TPasswordButton&) {
         Lauf_->ZipEngine1PasswordError(NewPassword, RepeatCount);
     };
 }

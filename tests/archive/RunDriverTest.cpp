@@ -55,7 +55,10 @@ private:
 // Records every call; AddFiles writes the archive file unless told to fail.
 class FakeZip final : public RunZip {
 public:
-    void ZipFileName(const QByteArray& archive) override { Archiv = archive; }
+    ZipFehler ZipFileName(const QByteArray& archive) override {
+        Archiv = archive;
+        return std::nullopt;
+    }
     QList<QByteArray> EntryFileNames() const override { return Eintraege; }
     void Password(const QByteArray& password) override { Passwort = password; }
     ZipFehler AddFiles(const AddJob& job) override {
