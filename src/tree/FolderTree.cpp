@@ -3,6 +3,7 @@
 #include "platform/Dateisystem.h"
 
 #include <QCollator>
+#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -307,7 +308,12 @@ void FolderTree::unterordner_einlesen(const QByteArray& ordner, FolderNode* node
 }
 
 void FolderTree::baum_sortieren() {
-    QCollator collator;
+    // The user's locale; the plain "C" locale would order by code points, so it falls back to the
+    // language-neutral order, where Ä sorts with A.
+    QLocale ort;
+    if (ort.language() == QLocale::C)
+        ort = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(ort);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
 

@@ -32,10 +32,12 @@ public:
     // The folder with a trailing "/".
     const QByteArray& pfad() const { return Pfad; }
 
-    // The names in the folder, sorted, without "." and "..".
-    QList<QByteArray> eintraege() const {
+    // The names in a folder, sorted, without "." and "..".
+    QList<QByteArray> eintraege() const { return eintraege_von(Pfad); }
+
+    static QList<QByteArray> eintraege_von(const QByteArray& ordner) {
         QList<QByteArray> namen;
-        if (DIR* d = ::opendir(Pfad.constData())) {
+        if (DIR* d = ::opendir(ordner.constData())) {
             while (const dirent* e = ::readdir(d)) {
                 const QByteArray name(e->d_name);
                 if (name != "." && name != "..")
