@@ -1,6 +1,9 @@
 #include "archive/ArchiveRun.h"
 
+#include "archive/ArchiveNaming.h"
 #include "platform/Dateisystem.h"
+
+#include <system_error>
 
 #include <QtMath>
 
@@ -50,9 +53,9 @@ bool mindestens_zwei_knoten(const FolderTree& tree) {
 
 } // namespace
 
-ArchiveRun::ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming,
-                       RunZip& zip, RunView& view, Hinweise& notices)
-    : Tree(tree), Regeln(regeln), Naming(naming), Zip(zip), View(view), Notices(notices) {}
+ArchiveRun::ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunZip& zip,
+                       RunView& view, Hinweise& notices)
+    : Tree(tree), Regeln(regeln), Zip(zip), View(view), Notices(notices) {}
 
 QByteArray ArchiveRun::mit_trenner(QByteArray path) const {
     if (!path.endsWith(Tree.stil().trenner()))
@@ -62,6 +65,7 @@ QByteArray ArchiveRun::mit_trenner(QByteArray path) const {
 
 void ArchiveRun::ausfuehren(const RunConfig& config) {
     Config = config;
+    Naming.emplace(Tree, Config.Zielpfad, Config.KonfigName);
     Fehlerliste.clear();
     Aufgegeben = false;
     View.nachrichten_verarbeiten();
@@ -75,7 +79,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         View.schliessen();
         return;
     }
-    if (ModusSichern && !Naming.schreibtest(Config.Zielpfad)) {
+    if (ModusSichern && !schreibtest(Config.Zielpfad)) {
         // Abbruch keeps its value: in the command-line mode a requested shutdown still follows.
         Notices.AddEvent("Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2);
         Notices.ShowEvents();
@@ -99,10 +103,12 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     } else {
         baum_durchlaufen(false);
         if (!Abbruch) {
-            if (const auto failure = Naming.log_schreiben()) {
+            try {
+                Naming->log_schreiben(QDateTime::currentDateTime());
+            } catch (const std::system_error& e) {
                 // The log's failure ends the run here; the window stays open for the report.
-                Fehlerliste.append({Config.Zielpfad, *failure});
-                View.fehlerbericht(*failure);
+                Fehlerliste.append({Naming->logdatei(), QByteArray(e.code().message().c_str())});
+                View.fehlerbericht(QByteArray(e.what()));
                 return;
             }
         }
@@ -153,7 +159,7 @@ void ArchiveRun::melde_fehler(const QByteArray& pfad, const ZipFehler& fehler) {
 }
 
 void ArchiveRun::ordner_sichern(FolderNode* node) {
-    QByteArray path = Naming.ordnerpfad(node);
+    QByteArray path = Naming->ordnerpfad(node);
     View.lbDescrib("Sichere..");
     View.lbActions(path);
 
@@ -173,8 +179,8 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
 
     entire_step();
     if (node->Daten.ArchiveTag.isEmpty())
-        node->Daten.ArchiveTag.setText(Naming.neue_kennung());
-    const QByteArray archive = Naming.archivdatei(node);
+        node->Daten.ArchiveTag.setText(Naming->neue_kennung());
+    const QByteArray archive = Naming->archivdatei(node);
     // An archive that cannot be read makes AddFiles fail, with the reader's message.
     Zip.ZipFileName(archive);
 
@@ -188,7 +194,7 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
     job.FSpecArgsExcl = ausschluss_masken(Regeln, e.ArchiveExclude.text(), path);
 
     if (!Abbruch)
-        melde_fehler(Naming.ordnerpfad(node), Zip.AddFiles(job));
+        melde_fehler(Naming->ordnerpfad(node), Zip.AddFiles(job));
     if (!Tree.dateisystem().datei_existiert(archive)) {
         node->Daten.ArchiveTag.setText(QByteArray());
         Tree.geaendert(node);
@@ -224,7 +230,7 @@ void ArchiveRun::archive_wiederherstellen(bool count_only) {
 }
 
 void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
-    const QByteArray path = Naming.ordnerpfad(node) + Tree.stil().trenner();
+    const QByteArray path = Naming->ordnerpfad(node) + Tree.stil().trenner();
     View.lbDescrib("Räume auf..");
     View.lbActions(path);
     View.nachrichten_verarbeiten();
@@ -235,14 +241,14 @@ void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
     entire_step();
     if (node->Daten.ArchiveTag.isEmpty())
         return;
-    const QByteArray archive = Naming.archivdatei(node);
+    const QByteArray archive = Naming->archivdatei(node);
     if (e.NoArchive || !Tree.dateisystem().ordner_existiert(path)) {
         // Carried out even after a cancel; a file that cannot be deleted is passed over.
         ::unlink(archive.constData());
         return;
     }
     if (const ZipFehler unreadable = Zip.ZipFileName(archive)) {
-        melde_fehler(Naming.ordnerpfad(node), unreadable);
+        melde_fehler(Naming->ordnerpfad(node), unreadable);
         return;
     }
 
@@ -257,11 +263,11 @@ void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
             vanished.append(stored);
     }
     if (!Abbruch && !vanished.isEmpty())
-        melde_fehler(Naming.ordnerpfad(node), Zip.DeleteEntries(vanished));
+        melde_fehler(Naming->ordnerpfad(node), Zip.DeleteEntries(vanished));
 }
 
 bool ArchiveRun::ordner_fehlt(const FolderNode* node) const {
-    return !Tree.dateisystem().ordner_existiert(Naming.ordnerpfad(node) + Tree.stil().trenner());
+    return !Tree.dateisystem().ordner_existiert(Naming->ordnerpfad(node) + Tree.stil().trenner());
 }
 
 void ArchiveRun::verschwundene_entfernen() {
@@ -333,7 +339,7 @@ void ArchiveRun::abbrechen(CancelAnswer answer) {
     }
 }
 
-void loesche_archive(const FolderTree& tree, const RunNaming& naming, FolderNode* node) {
+void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, FolderNode* node) {
     // The node, its following siblings and everything below them, walked without recursion
     // so that long sibling lists cannot exhaust the stack.
     const FolderNode* stop = node ? node->parent() : nullptr;

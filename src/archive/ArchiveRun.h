@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/Archivbenennung.h"
 #include "archive/RunSeams.h"
 #include "event/Notices.h"
 #include "rules/Sonderregeln.h"
@@ -11,9 +12,11 @@
 namespace qib {
 
 // What the main window hands to a run: its target path (edTargetPath, ending with the
-// separator), the restore base folder (edExtractBase) and the archive password (Passwort).
+// separator), the restore base folder (edExtractBase), the archive password (Passwort) and
+// the configuration's name (KonfigName).
 struct RunConfig {
     QByteArray Zielpfad;
+    QByteArray KonfigName;
     QByteArray Basispfad;
     QByteArray Passwort;
 };
@@ -29,8 +32,8 @@ enum class CancelAnswer { Ja, Nein, Abbrechen };
 // view; the driver knows no widgets.
 class ArchiveRun final {
 public:
-    ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming, RunZip& zip,
-               RunView& view, Hinweise& notices);
+    ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunZip& zip, RunView& view,
+               Hinweise& notices);
     ArchiveRun(const ArchiveRun&) = delete;
     ArchiveRun& operator=(const ArchiveRun&) = delete;
 
@@ -73,11 +76,11 @@ private:
 
     FolderTree& Tree;
     const TSonderregelListe& Regeln;
-    RunNaming& Naming;
     RunZip& Zip;
     RunView& View;
     Hinweise& Notices;
     RunConfig Config;
+    std::optional<Archivbenennung> Naming; // for the target and configuration of this run
 
     qint64 StapelGesamt = 0;
     qint64 StapelErledigt = 0;
@@ -91,6 +94,6 @@ private:
 
 // Deletes the archives of the node, its following siblings and everything below them, and
 // empties their tags.
-void loesche_archive(const FolderTree& tree, const RunNaming& naming, FolderNode* node);
+void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, FolderNode* node);
 
 } // namespace qib

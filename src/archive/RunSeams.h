@@ -7,20 +7,6 @@
 
 namespace qib {
 
-class FolderNode;
-
-// What a run needs from the archive naming and the backup log.
-class RunNaming {
-public:
-    virtual ~RunNaming() = default;
-    virtual QByteArray ordnerpfad(const FolderNode* node) const = 0;
-    virtual QByteArray archivdatei(const FolderNode* node) const = 0;
-    virtual QByteArray neue_kennung() const = 0;
-    virtual bool schreibtest(const QByteArray& folder) const = 0;
-    // Rewrites the backup log; the platform's message when that failed.
-    virtual std::optional<QByteArray> log_schreiben() = 0;
-};
-
 // The zip engine ZipEngine1 as the runs drive it. Each operation answers the engine's message
 // when it failed, nothing when it succeeded.
 using ZipFehler = std::optional<QByteArray>;

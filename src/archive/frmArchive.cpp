@@ -82,13 +82,13 @@ private:
     QByteArray Erste;
 };
 
-TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming,
-                         Hinweise& notices, TfrmPassReq& passReq, QWidget* parent)
+TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,
+                         TfrmPassReq& passReq, QWidget* parent)
     : QDialog(parent), PassReq(passReq), lbDescrib_(new QLabel("Initialisiere...")),
       lbActions_(new QLabel), pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
       Button1_(new QPushButton("&Abbrechen")), ZipEngine1_(std::make_unique<TZipEngine>()),
       Adapter(std::make_unique<EngineAdapter>(*ZipEngine1_)),
-      Lauf_(std::make_unique<ArchiveRun>(tree, regeln, naming, *Adapter,
+      Lauf_(std::make_unique<ArchiveRun>(tree, regeln, *Adapter,
                                          static_cast<RunView&>(*this), notices)) {
     setObjectName("frmArchive");
     setWindowTitle("Sicherung");

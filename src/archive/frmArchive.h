@@ -23,8 +23,8 @@ class TZipEngine;
 class TfrmArchive final : public QDialog, private RunView {
     Q_OBJECT
 public:
-    TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, RunNaming& naming,
-                Hinweise& notices, TfrmPassReq& passReq, QWidget* parent = nullptr);
+    TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,
+                TfrmPassReq& passReq, QWidget* parent = nullptr);
     ~TfrmArchive() override;
     TfrmArchive(const TfrmArchive&) = delete;
     TfrmArchive& operator=(const TfrmArchive&) = delete;

@@ -15,43 +15,6 @@ using namespace qibtest;
 
 namespace {
 
-// Names archives after the node's caption, in the target folder.
-class TestNaming final : public RunNaming {
-public:
-    TestNaming(const FolderTree& tree, QByteArray target) : Tree(tree), Target(std::move(target)) {}
-    QByteArray ordnerpfad(const FolderNode* node) const override {
-        if (!node->parent())
-            return QByteArray(); // the root "/"
-        return ordnerpfad(node->parent()) + "/" + node->Caption;
-    }
-    QByteArray archivdatei(const FolderNode* node) const override {
-        return Target + "qib_(" + node->Caption + ")_Test" + node->Daten.ArchiveTag.text();
-    }
-    QByteArray neue_kennung() const override {
-        for (int n = 0;; ++n) {
-            const QByteArray tag = "0" + QByteArray::number(n) + ".zip";
-            bool frei = true;
-            Tree.alle_knoten([&](FolderNode* k) { frei = frei && k->Daten.ArchiveTag.text() != tag; });
-            if (frei)
-                return tag;
-        }
-    }
-    bool schreibtest(const QByteArray& folder) const override {
-        ordner_anlegen(folder.chopped(1));
-        return ::access(folder.constData(), W_OK) == 0;
-    }
-    std::optional<QByteArray> log_schreiben() override {
-        ++Logs;
-        return LogFehler;
-    }
-    int Logs = 0;
-    std::optional<QByteArray> LogFehler;
-
-private:
-    const FolderTree& Tree;
-    QByteArray Target;
-};
-
 // Records every call; AddFiles writes the archive file unless told to fail.
 class FakeZip final : public RunZip {
 public:
@@ -125,12 +88,14 @@ public:
 struct RunDriver : ::testing::Test {
     RunOrdner o;
     TSonderregelListe regeln;
-    TestNaming naming{o.baum, o.ziel};
+    Archivbenennung naming{o.baum, o.ziel, "Test"};
     FakeZip zip;
     FakeView view;
     HinweisListe hinweise;
-    ArchiveRun lauf{o.baum, regeln, naming, zip, view, hinweise};
-    RunConfig config{o.ziel, o.temp.pfad() + "W", ""};
+    ArchiveRun lauf{o.baum, regeln, zip, view, hinweise};
+    RunConfig config{o.ziel, "Test", o.temp.pfad() + "W", ""};
+
+    bool log_geschrieben() const { return existiert(naming.logdatei()); }
 
     void sichern() {
         lauf.ModusSichern = true;
@@ -189,7 +154,7 @@ TEST_F(RunDriver, IncompleteConfigurationOrUnwritableTargetStartsNothing) {
               (QList<HinweisListe::Hinweis>{
                   {"Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2}}));
     EXPECT_TRUE(zip.Jobs.isEmpty());
-    EXPECT_EQ(naming.Logs, 0);
+    EXPECT_FALSE(log_geschrieben());
     EXPECT_EQ(view.Geschlossen, 2);
 }
 
@@ -217,7 +182,7 @@ TEST_F(RunDriver, BackupGivesEachFolderItsJobAndSkipsNoArchiveFolders) {
     EXPECT_TRUE(b->Daten.ArchiveTag.isEmpty());
     EXPECT_EQ(view.Maximum, 1); // the NoArchive folder is not counted
     EXPECT_EQ(view.Position, 1);
-    EXPECT_EQ(naming.Logs, 1);
+    EXPECT_TRUE(log_geschrieben());
     EXPECT_TRUE(gezeigt().isEmpty());
     EXPECT_EQ(view.Geschlossen, 1);
 }
@@ -233,7 +198,7 @@ TEST_F(RunDriver, FailedFoldersEndTheRunWithOneErrorNoticeEach) {
     sichern();
 
     EXPECT_EQ(zip.Jobs.size(), 3); // the run goes on past a failure
-    EXPECT_EQ(naming.Logs, 1);
+    EXPECT_TRUE(log_geschrieben());
     EXPECT_TRUE(lauf.fehlgeschlagen());
     EXPECT_EQ(gezeigt(),
               (QList<HinweisListe::Hinweis>{
@@ -260,7 +225,7 @@ TEST_F(RunDriver, CancelAnswers) {
     for (const Fall& f : faelle) {
         zip = FakeZip();
         hinweise = HinweisListe();
-        naming.Logs = 0;
+        ::unlink(naming.logdatei().constData());
         zip.WaehrendDesLaufs = [&] {
             if (zip.Jobs.size() == 1)
                 lauf.abbrechen(f.antwort);
@@ -272,7 +237,7 @@ TEST_F(RunDriver, CancelAnswers) {
         EXPECT_EQ(zip.Jobs.size(), f.jobs) << int(f.antwort);
         EXPECT_EQ(zip.Stopps, f.stopps) << int(f.antwort);
         EXPECT_EQ(lauf.Abbruch, f.abgebrochen);
-        EXPECT_EQ(naming.Logs, f.abgebrochen ? 0 : 1);
+        EXPECT_EQ(log_geschrieben(), !f.abgebrochen);
         const QList<HinweisListe::Hinweis> ende =
             f.abgebrochen ? QList<HinweisListe::Hinweis>{{"Der Vorgang wurde abgebrochen!", 2}}
                           : QList<HinweisListe::Hinweis>{};
@@ -365,9 +330,9 @@ TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPasswo
 
 TEST_F(RunDriver, LogFailureReportsAndKeepsTheWindowOpen) {
     o.ordner("A");
-    naming.LogFehler = "Auf dem Datenträger ist kein Speicherplatz mehr verfügbar.";
+    ordner_anlegen(naming.logdatei()); // a folder where the log should go
     sichern();
-    EXPECT_EQ(view.Bericht, *naming.LogFehler);
+    EXPECT_TRUE(view.Bericht.contains(naming.logdatei())) << view.Bericht.constData();
     EXPECT_EQ(view.Geschlossen, 0);
     EXPECT_TRUE(gezeigt().isEmpty());
     EXPECT_TRUE(lauf.fehlgeschlagen());
@@ -381,13 +346,13 @@ TEST_F(RunDriver, LoescheArchiveCoversTheWholeTreeAndEmptiesEveryTag) {
         k->Daten.ArchiveTag.setText("0" + QByteArray::number(n++) + ".zip");
         datei_schreiben(naming.archivdatei(k), "zip");
     });
-    datei_schreiben(o.ziel + "log_Test.txt", "log");
+    datei_schreiben(naming.logdatei(), "log");
     const QByteArray standardArchiv = naming.archivdatei(o.baum.standard_eintrag());
     loesche_archive(o.baum, naming, o.baum.topLevel().front().get());
 
     o.baum.alle_knoten([&](FolderNode* k) { EXPECT_TRUE(k->Daten.ArchiveTag.isEmpty()); });
     EXPECT_EQ(o.temp.eintraege().size(), 2);
-    EXPECT_TRUE(existiert(o.ziel + "log_Test.txt"));
+    EXPECT_TRUE(existiert(naming.logdatei()));
     EXPECT_TRUE(existiert(standardArchiv)); // the default entry names no archive of its own
     EXPECT_FALSE(existiert(naming.archivdatei(a)));
 }
