@@ -45,12 +45,6 @@ bool ist_standard_eintrag(const FolderNode* node) {
     return !node->parent() && node->hat_standard_caption();
 }
 
-// The default entry plus at least one folder.
-bool mindestens_zwei_knoten(const FolderTree& tree) {
-    return tree.topLevelCount() > 1 ||
-           (tree.topLevelCount() == 1 && tree.topLevel().front()->childCount() > 0);
-}
-
 } // namespace
 
 ArchiveRun::ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunZip& zip,
@@ -337,6 +331,11 @@ void ArchiveRun::abbrechen(CancelAnswer answer) {
     case CancelAnswer::Abbrechen:
         break;
     }
+}
+
+bool mindestens_zwei_knoten(const FolderTree& tree) {
+    return tree.topLevelCount() > 1 ||
+           (tree.topLevelCount() == 1 && tree.topLevel().front()->childCount() > 0);
 }
 
 void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, FolderNode* node) {

@@ -92,6 +92,9 @@ private:
     QList<Fehler> Fehlerliste;
 };
 
+// Whether the tree holds a folder besides the default entry.
+bool mindestens_zwei_knoten(const FolderTree& tree);
+
 // Deletes the archives of the node, its following siblings and everything below them, and
 // empties their tags.
 void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, FolderNode* node);

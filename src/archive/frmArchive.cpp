@@ -83,8 +83,8 @@ private:
 };
 
 TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,
-                         TfrmPassReq& passReq, QWidget* parent)
-    : QDialog(parent), PassReq(passReq), lbDescrib_(new QLabel("Initialisiere...")),
+                         QWidget* parent)
+    : QDialog(parent), lbDescrib_(new QLabel("Initialisiere...")),
       lbActions_(new QLabel), pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
       Button1_(new QPushButton("&Abbrechen")), ZipEngine1_(std::make_unique<TZipEngine>()),
       Adapter(std::make_unique<EngineAdapter>(*ZipEngine1_)),
@@ -247,7 +247,7 @@ void TfrmArchive::nachrichten_verarbeiten() {
 }
 
 std::optional<QByteArray> TfrmArchive::passwort_anfragen() {
-    return PassReq.abfragen();
+    return frmPassReq ? frmPassReq->abfragen() : std::nullopt;
 }
 
 void TfrmArchive::fehlerbericht(const QByteArray& message) {

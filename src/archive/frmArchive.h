@@ -24,13 +24,15 @@ class TfrmArchive final : public QDialog, private RunView {
     Q_OBJECT
 public:
     TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,
-                TfrmPassReq& passReq, QWidget* parent = nullptr);
+                QWidget* parent = nullptr);
     ~TfrmArchive() override;
     TfrmArchive(const TfrmArchive&) = delete;
     TfrmArchive& operator=(const TfrmArchive&) = delete;
 
     // Where a run takes the target path, the restore base and the password from.
     std::function<RunConfig()> Einstellungen;
+    // The password request of a restore; it is created after this window.
+    TfrmPassReq* frmPassReq = nullptr;
 
     ArchiveRun& Lauf() { return *Lauf_; }
     TZipEngine& ZipEngine1() { return *ZipEngine1_; }
@@ -69,7 +71,6 @@ private:
 
     class EngineAdapter;
 
-    TfrmPassReq& PassReq;
     QLabel* lbDescrib_;
     QLabel* lbActions_;
     QProgressBar* pbArchiveDir_;

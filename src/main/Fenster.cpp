@@ -1,8 +1,11 @@
 #include "main/Fenster.h"
 
+#include "archive/frmArchive.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
 #include "main/FrmWait.h"
+#include "password/frmPassReq.h"
+#include "password/frmSetPassword.h"
 
 namespace qib {
 
@@ -10,10 +13,10 @@ namespace {
 Fenster* aktuelleFenster = nullptr;
 }
 
-template <typename T>
-T* Fenster::anlegen(const char* klasse) {
+template <typename T, typename... Args>
+T* Fenster::anlegen(const char* klasse, Args&&... args) {
     reihenfolge_ << klasse;
-    return new T(Form1.get());
+    return new T(std::forward<Args>(args)..., Form1.get());
 }
 
 Fenster::Fenster() : vorher_(aktuelleFenster) {
@@ -24,8 +27,15 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     reihenfolge_ << "TForm1";
     noticeForm = anlegen<TnoticeForm>("TnoticeForm");
     // Their places in the order, as they are built:
-    // TfrmList, TfrmEditList, TfrmSetPassword, TfrmArchive, TfrmPassReq, TfrmCredits, TfrmReboot,
-    // TfrmInfo, TfrmConfig
+    // TfrmList, TfrmEditList
+    frmSetPassword = anlegen<TfrmSetPassword>("TfrmSetPassword", *noticeForm);
+    TForm1& form1 = *Form1;
+    frmArchive = anlegen<TfrmArchive>("TfrmArchive", form1.baum(), form1.zustand().Regeln,
+                                      *noticeForm);
+    frmArchive->Einstellungen = [&form1] { return form1.laufeinstellungen(); };
+    frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
+    frmArchive->frmPassReq = frmPassReq;
+    // TfrmCredits, TfrmReboot, TfrmInfo, TfrmConfig
     frmWait = anlegen<TfrmWait>("TfrmWait");
     // TfrmWizard, TfrmBackground, TfrmBackClose, Tfrmupdate, Tfrmupdateask
 }

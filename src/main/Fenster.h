@@ -8,6 +8,9 @@ namespace qib {
 
 class TForm1;
 class TnoticeForm;
+class TfrmArchive;
+class TfrmPassReq;
+class TfrmSetPassword;
 class TfrmWait;
 
 // Every window of the program, created once at start in a fixed order and kept until the end.
@@ -31,11 +34,14 @@ public:
 
     std::unique_ptr<TForm1> Form1;
     TnoticeForm* noticeForm = nullptr;
+    TfrmSetPassword* frmSetPassword = nullptr;
+    TfrmArchive* frmArchive = nullptr;
+    TfrmPassReq* frmPassReq = nullptr;
     TfrmWait* frmWait = nullptr;
 
 private:
-    template <typename T>
-    T* anlegen(const char* klasse);
+    template <typename T, typename... Args>
+    T* anlegen(const char* klasse, Args&&... args);
 
     QStringList reihenfolge_;
     Fenster* vorher_ = nullptr;

@@ -106,6 +106,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(zentrum);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::sitzung_beenden);
+    laeufe_verbinden();
 }
 
 TForm1::~TForm1() {

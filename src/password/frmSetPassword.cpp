@@ -91,8 +91,8 @@ void TfrmSetPassword::speichernClick() {
         accept();
 }
 
-PasswortErgebnis TfrmSetPassword::ergebnis() const {
-    switch (result()) {
+PasswortErgebnis TfrmSetPassword::ergebnis(int code) {
+    switch (code) {
     case QDialog::Accepted:
         return PasswortErgebnis::Ok;
     case EntfernenCode:

@@ -20,7 +20,9 @@ public:
     TfrmSetPassword(const TfrmSetPassword&) = delete;
     TfrmSetPassword& operator=(const TfrmSetPassword&) = delete;
 
-    PasswortErgebnis ergebnis() const;
+    PasswortErgebnis ergebnis() const { return ergebnis(result()); }
+    // The result that a closing code of the dialog stands for.
+    static PasswortErgebnis ergebnis(int code);
     QByteArray passwort() const;
 
     QLineEdit* edPassword() const { return edPassword_; }

@@ -27,10 +27,11 @@ struct RunWindow : ::testing::Test {
     TSonderregelListe regeln;
     HinweisListe hinweise;
     TfrmPassReq passReq;
-    TfrmArchive fenster{o.baum, regeln, hinweise, passReq};
+    TfrmArchive fenster{o.baum, regeln, hinweise};
     ScriptedDialogs dialogs;
 
     RunWindow() {
+        fenster.frmPassReq = &passReq;
         fenster.Einstellungen = [this] { return RunConfig{o.ziel, "Test", {}, {}}; };
     }
     template <typename T>
