@@ -226,16 +226,21 @@ int TZipEngine::AddFiles() { return runOperation([this] { runAddFiles(); }); }
 int TZipEngine::DeleteEntries() { return runOperation([this] { runDeleteEntries(); }); }
 int TZipEngine::ExtractFiles() { return runOperation([this] { runExtractFiles(); }); }
 
-// The loader as the operations use it: also refuses a library older than minVersion.
-int TZipEngine::loadForOperation(ZipLibrary& library, int minVersion, bool& loadedHere) {
+// Loads the library unless it is loaded already; false when it cannot be loaded (reported).
+bool TZipEngine::ensureLoaded(ZipLibrary& library, bool& loadedHere) {
     loadedHere = false;
-    if (!library.isLoaded()) {
-        if (library.load(m_libDirectory, Trace, [this](int id, const QByteArray& detail) {
-                ReportMessage(id, detail);
-            }) == 0)
-            return 0;
-        loadedHere = true;
-    }
+    if (library.isLoaded())
+        return true;
+    loadedHere = library.load(m_libDirectory, Trace, [this](int id, const QByteArray& detail) {
+        ReportMessage(id, detail);
+    }) != 0;
+    return loadedHere;
+}
+
+// The loader as AddFiles and ExtractFiles use it: also refuses a library older than minVersion.
+int TZipEngine::loadForOperation(ZipLibrary& library, int minVersion, bool& loadedHere) {
+    if (!ensureLoaded(library, loadedHere))
+        return 0;
     const ZipLibraryKind& kind = library.kind();
     if (library.version() < minVersion) {
         ReportMessage(kind.messageBase + 5, library.modulePath());
@@ -299,14 +304,9 @@ void TZipEngine::runDeleteEntries() {
     m_zipLibBusy = true;
     CancelRequested = false;
     bool loadedHere = false;
-    if (!m_zipLib.isLoaded()) {
-        if (m_zipLib.load(m_libDirectory, Trace, [this](int id, const QByteArray& detail) {
-                ReportMessage(id, detail);
-            }) == 0) {
-            m_zipLibBusy = false;
-            return;
-        }
-        loadedHere = true;
+    if (!ensureLoaded(m_zipLib, loadedHere)) {
+        m_zipLibBusy = false;
+        return;
     }
     // Deleting needs at least the library of version 170, whatever MinZipLibVers says.
     if (m_zipLib.version() < 170) {
@@ -453,7 +453,6 @@ void TZipEngine::handleCallback(CallbackRecord& record) {
         progress(ProgressTotalFiles, ProgressText(record.ErrorCode), record.Size);
         break;
     case QIB_ACTION_TOTAL_SIZE:
-        m_batchTotal = record.Size;
         progress(ProgressTotalSize, ProgressText(record.ErrorCode), record.Size);
         break;
     case QIB_ACTION_NEW_NAME:
@@ -516,7 +515,6 @@ void TZipEngine::handlePasswordRequest(CallbackRecord& record, const QByteArray&
     QByteArray newPassword;
     quint32 repeatCount = record.Size;
     TPasswordButton action = PasswordReplyOk;
-    m_passwordReplied = false;
     m_passwordDialogResult = 0;
     if (OnPasswordError) {
         OnPasswordError(*this, record.IsZipAction != 0, newPassword, forFile, repeatCount, action);
@@ -541,7 +539,6 @@ void TZipEngine::handlePasswordRequest(CallbackRecord& record, const QByteArray&
         record.ActionCode = 0;
     else if (m_passwordDialogResult == 3)
         CancelRequested = true;
-    m_passwordReplied = true;
 }
 
 // The component's own dialogs, used only when no OnPasswordError handler is assigned.

@@ -224,6 +224,7 @@ private:
     void runDeleteEntries();
     void runExtractFiles();
     void finishZipCommand(bool loadedHere);
+    bool ensureLoaded(ZipLibrary& library, bool& loadedHere);
     int loadForOperation(ZipLibrary& library, int minVersion, bool& loadedHere);
     bool readEndRecordQuiet(bool& multiPart);
     void reportInfo(const QByteArray& text);
@@ -255,8 +256,6 @@ private:
     bool m_unzipLibBusy = false;
     QByteArray m_eventErrorText;
     int m_passwordDialogResult = 0; // 0, 9 for cancel all, 3 for abort
-    bool m_passwordReplied = false;
-    quint32 m_batchTotal = 0;
 
     ZipLibrary m_zipLib;
     ZipLibrary m_unzipLib;

@@ -13,14 +13,13 @@ constexpr uint16_t flag16(bool value) { return value ? 0xFFFF : 0; }
 } // namespace
 
 QByteArray fullPath(const QByteArray& path) {
-    QByteArray p = path;
-    if (p.size() >= 2 && p.startsWith('\'') && p.endsWith('\''))
-        p = p.mid(1, p.size() - 2);
-    if (p.isEmpty())
-        return p;
-    if (!p.startsWith('/'))
-        p = QDir::currentPath().toUtf8() + '/' + p;
-    const bool trailing = p.endsWith('/');
+    // A base directory in apostrophes (as the backup run writes it) tells the zip library to
+    // store whole paths; the apostrophes stay around the expanded path.
+    if (path.size() >= 2 && path.startsWith('\'') && path.endsWith('\''))
+        return '\'' + fullPath(path.mid(1, path.size() - 2)) + '\'';
+    if (path.isEmpty())
+        return path;
+    const QByteArray p = path.startsWith('/') ? path : QDir::currentPath().toUtf8() + '/' + path;
     QList<QByteArray> steps;
     for (const QByteArray& step : p.split('/')) {
         if (step.isEmpty() || step == ".")
@@ -33,7 +32,7 @@ QByteArray fullPath(const QByteArray& path) {
         steps.append(step);
     }
     QByteArray result = '/' + steps.join('/');
-    if (trailing && !steps.isEmpty())
+    if (p.endsWith('/') && !steps.isEmpty())
         result += '/';
     return result;
 }

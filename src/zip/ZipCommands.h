@@ -10,9 +10,9 @@ namespace qib {
 
 class TZipEngine;
 
-// The full path of a base directory as the zip library gets it: one pair of apostrophes around
-// it (as the backup run writes it) is taken off, a relative path is taken from the current
-// directory, and "." and ".." steps are resolved. A trailing "/" is kept.
+// The full path of a base directory as the zip library gets it: a relative path is taken from
+// the current directory, "." and ".." steps are resolved, a trailing "/" and one pair of
+// apostrophes around the whole are kept.
 QByteArray fullPath(const QByteArray& path);
 
 // Owns every text and array a command points to, for the time of one library call.
