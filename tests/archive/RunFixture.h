@@ -9,8 +9,14 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Byte strings in test failures as text, not as lists of bytes.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
 
 namespace qibtest {
 
