@@ -22,6 +22,11 @@ namespace qib {
 // ---------------------------------------------------------------------------------------------
 // tree commands
 
+void TForm1::standard_anlegen() {
+    baum_.standard_anlegen();
+    // The first-steps wizard is shown modally here once it exists.
+}
+
 FolderNode* TForm1::ausgewaehlt() const {
     return modell_->knoten(ItemTree->currentIndex());
 }
@@ -165,27 +170,25 @@ void TForm1::seite_sperren() {
 }
 
 void TForm1::pruefe_regelverweise(TFolderSettings&) {
-    // The rule references are checked against the rule list by the special rules.
+    // The rule references are checked against the rule list by the rules subsystem.
+}
+
+void TForm1::eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld) {
+    FolderNode* knoten = ausgewaehlt();
+    if (!knoten)
+        return;
+    if (box->isEnabled())
+        knoten->Daten.*feld = box->isChecked();
+    ordner_anzeigen(knoten);
+    seite_aktualisieren();
 }
 
 void TForm1::cbInheritSettingsClick() {
-    FolderNode* knoten = ausgewaehlt();
-    if (!knoten)
-        return;
-    if (cbInheritSettings->isEnabled())
-        knoten->Daten.InheritSettings = cbInheritSettings->isChecked();
-    ordner_anzeigen(knoten);
-    seite_aktualisieren();
+    eigene_einstellung_setzen(cbInheritSettings, &TFolderSettings::InheritSettings);
 }
 
 void TForm1::cbNewFolderClick() {
-    FolderNode* knoten = ausgewaehlt();
-    if (!knoten)
-        return;
-    if (cbNewFolder->isEnabled())
-        knoten->Daten.NewFolder = cbNewFolder->isChecked();
-    ordner_anzeigen(knoten);
-    seite_aktualisieren();
+    eigene_einstellung_setzen(cbNewFolder, &TFolderSettings::NewFolder);
 }
 
 void TForm1::cbNoArchiveClick() {
@@ -198,12 +201,12 @@ void TForm1::cbNoArchiveClick() {
 }
 
 void TForm1::cbArchiveOnlyClick() {
-    // The archive-only rule reference is written by the special rules.
+    // The archive-only rule reference is written by the rules subsystem.
     seite_aktualisieren();
 }
 
 void TForm1::cbArchiveExcludeClick() {
-    // The exclude rule reference is written by the special rules.
+    // The exclude rule reference is written by the rules subsystem.
     seite_aktualisieren();
 }
 

@@ -50,7 +50,7 @@ void TForm1::lade_registry() {
         lade_benutzerdaten();
 }
 
-// Filled in by the settings files, the configurations, the special rules and the update check.
+// Filled in by the settings files, the configurations, the rule lists and the update check.
 void TForm1::lade_benutzerdaten() {}
 void TForm1::lade_konfiguration() {}
 void TForm1::lade_regeln() {}
