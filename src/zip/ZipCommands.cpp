@@ -10,6 +10,19 @@ namespace {
 constexpr int32_t flag(bool value) { return value ? -1 : 0; }
 constexpr uint16_t flag16(bool value) { return value ? 0xFFFF : 0; }
 
+// The head both commands share: who calls, with which library version and callback.
+template <typename Command>
+void fillHead(Command& c, TZipEngine& engine, int version) {
+    c.OwnerWindow = engine.Unattended ? nullptr : engine.OwnerWindow;
+    c.Caller = &engine;
+    c.Version = version;
+    c.Callback = &TZipEngine::ZipCallback;
+    c.Trace = flag(engine.Trace);
+    c.Verbose = flag(engine.Verbose || engine.Trace);
+    c.AlwaysTrue = flag(true);
+    c.Check = QIB_RECORD_CHECK;
+}
+
 } // namespace
 
 QByteArray fullPath(const QByteArray& path) {
@@ -49,11 +62,7 @@ const char* CommandTexts::keepOrNull(const QByteArray& text) {
 ZipCommandBuilder::ZipCommandBuilder(TZipEngine& engine, int version, bool deleteMode) {
     const TAddOptions options = engine.AddOptions;
     ZipCommand& c = m_command;
-    c.OwnerWindow = engine.Unattended ? nullptr : engine.OwnerWindow;
-    c.Caller = &engine;
-    c.Version = version;
-    c.Callback = &TZipEngine::ZipCallback;
-    c.Trace = flag(engine.Trace);
+    fillHead(c, engine, version);
     // The zip library takes at most 81 characters of a password.
     c.Password = m_texts.keepOrNull(engine.Password.left(81));
     c.StoreSuffixes = m_texts.keepOrNull(engine.storeSuffixText());
@@ -62,8 +71,6 @@ ZipCommandBuilder::ZipCommandBuilder(TZipEngine& engine, int version, bool delet
     c.AddVolume = flag(options.testFlag(AddVolume));
     c.NoDirEntries = flag(!options.testFlag(AddSeparateDirs));
     c.AddFromDate = flag(options.testFlag(AddFromDate));
-    c.Verbose = flag(engine.Verbose || engine.Trace);
-    c.AlwaysTrue = flag(true);
     c.CompLevel = engine.AddCompLevel;
     c.NoDirNames = flag(!options.testFlag(AddDirNames));
     c.RecurseDirs = flag16(options.testFlag(AddRecurseDirs));
@@ -84,7 +91,6 @@ ZipCommandBuilder::ZipCommandBuilder(TZipEngine& engine, int version, bool delet
     c.AddResetArchive = options.testFlag(AddResetArchive) ? 1 : 0;
     c.AllowUndo = flag(engine.HowToDelete == htdAllowUndo);
     c.CodePage = engine.CodePage == TCodePage::cpOEM ? 2 : 0;
-    c.Check = QIB_RECORD_CHECK;
 
     const char* rootDir = m_texts.keepOrNull(fullPath(engine.RootDir));
     m_items.reserve(size_t(engine.FSpecArgs.size()));
@@ -152,15 +158,9 @@ void ZipCommandBuilder::addItem(TZipEngine& engine, const QByteArray& line, cons
 UnzipCommandBuilder::UnzipCommandBuilder(TZipEngine& engine, int version) {
     const TExtrOptions options = engine.ExtrOptions;
     UnzipCommand& c = m_command;
-    c.OwnerWindow = engine.Unattended ? nullptr : engine.OwnerWindow;
-    c.Caller = &engine;
-    c.Version = version;
-    c.Callback = &TZipEngine::ZipCallback;
-    c.Trace = flag(engine.Trace);
+    fillHead(c, engine, version);
     c.Password = m_texts.keep(engine.Password);
     c.ExtrTest = flag(options.testFlag(ExtrTest));
-    c.AlwaysTrue = flag(true);
-    c.Verbose = flag(engine.Verbose || engine.Trace);
     c.ExtrUpdate = flag(options.testFlag(ExtrUpdate));
     c.ExtrFreshen = flag(options.testFlag(ExtrFreshen) && !options.testFlag(ExtrUpdate));
     c.ExtrDirNames = flag(options.testFlag(ExtrDirNames));
@@ -179,7 +179,6 @@ UnzipCommandBuilder::UnzipCommandBuilder(TZipEngine& engine, int version) {
     c.Specs = m_items.empty() ? nullptr : m_items.data();
     c.PasswordReqCount = int32_t(engine.PasswordReqCount());
     c.ExtrBaseDir = m_texts.keepOrNull(engine.ExtrBaseDir);
-    c.Check = QIB_RECORD_CHECK;
 }
 
 } // namespace qib

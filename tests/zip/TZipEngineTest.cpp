@@ -481,6 +481,9 @@ TEST_F(FakeLibraryTest, ChecksBeforeAnyLibraryCall) {
         int id;
     };
     const QByteArray dirOnly = write("QIB_Ordner00.zip", craftZip({{"leer/", ""}}));
+    // The first part of a multi-part set: its entries cannot be deleted (10402, no table text).
+    const QByteArray firstPart =
+        write("QIB_Teil00.zip", le32(0x08074b50) + craftZip({{"a.txt", "alpha"}}));
     const Case cases[] = {
         {"add without specifications", [&] { engine.setZipFileName(archive); engine.FSpecArgs.clear(); },
          [&] { return addFiles(); }, 10301},
@@ -496,6 +499,8 @@ TEST_F(FakeLibraryTest, ChecksBeforeAnyLibraryCall) {
          [&] { return deleteEntries(); }, 10401},
         {"delete from a missing archive", [&] { engine.setZipFileName(path("fehlt00.zip")); },
          [&] { return deleteEntries(); }, 10102},
+        {"delete from a multi-part set", [&] { engine.setZipFileName(firstPart); },
+         [&] { return deleteEntries(); }, 10402},
         {"extract from a missing archive", [&] { engine.setZipFileName(path("fehlt00.zip")); },
          [&] { return extractFiles(); }, 10102},
         {"extract from an archive of directories only", [&] { engine.setZipFileName(dirOnly); },
@@ -701,6 +706,13 @@ TEST(ZipWaitCursorTest, OutermostLevelSetsAndRestoresOnlyInFront) {
     { ZipWaitCursor hidden; }
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(restores, 1);
+
+    // Reading a directory shows it for the time of the read.
+    inFront = true;
+    EngineFixture fixture;
+    fixture.engine.setZipFileName(fixture.write("a00.zip", craftZip({{"a.txt", "alpha"}})));
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(restores, 2);
     zipUi() = ZipUi{};
 }
 

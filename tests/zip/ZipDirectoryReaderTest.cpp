@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QProcess>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace qib;
 using namespace qib::test;
@@ -272,6 +274,18 @@ TEST_F(ReaderTest, ArchiveCommentRunningPastTheEndTakesTheBytesPresent) {
     read("a00.zip", bytes);
     EXPECT_EQ(engine.EntryCount(), 2);
     EXPECT_EQ(engine.ArchiveComment(), "abc");
+}
+
+TEST_F(ReaderTest, ArchiveNameThatIsNotUtf8) {
+    const QByteArray name = path("Archiv\xFF\xFE" "00.zip");
+    const QByteArray bytes = craftZip(twoFiles());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+    engine.setZipFileName(name);
+    EXPECT_EQ(engine.EntryCount(), 2);
+    EXPECT_EQ(engine.ZipFileName(), name);
 }
 
 TEST_F(ReaderTest, MissingArchiveIsNoFailure) {

@@ -149,6 +149,23 @@ TEST_F(EndToEndTest, PasswordRightAndWrong) {
     EXPECT_EQ(readFile(base + '/' + stored("a.txt")), "alpha\n");
 }
 
+TEST_F(EndToEndTest, Zip64ArchiveOfOurLibraryIsReadWhole) {
+    // More than 65,535 entries need the Zip64 end records.
+    constexpr int kFiles = 65'600;
+    const QByteArray many = path("viele");
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(many)));
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_FALSE(write("viele/" + QByteArray::number(i), QByteArray::number(i)).isEmpty());
+    engine.setZipFileName(archive);
+    engine.RootDir = many;
+    engine.FSpecArgs = {many + "/*.*"};
+    engine.AddFiles();
+    ASSERT_EQ(engine.ProcessedCount(), kFiles);
+    EXPECT_EQ(engine.EntryCount(), kFiles);
+    EXPECT_EQ(engine.LastErrorCode(), 0);
+    EXPECT_EQ(unzipTest(archive, {}), 0);
+}
+
 TEST_F(EndToEndTest, LibrariesAreFoundBesideTheProgramAndByVersion) {
     // The libraries report a version of at least 172, so the default minimum accepts them.
     engine.Verbose = true;

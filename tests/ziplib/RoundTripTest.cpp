@@ -18,7 +18,7 @@ std::vector<std::string> storedNames(const std::string& archive)
 {
     std::string out;
     runCommand("python3 -c 'import zipfile,sys; print(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
-                   quoted(archive),
+                   shellQuoted(archive),
                &out);
     std::vector<std::string> names;
     size_t pos = 0;
@@ -35,7 +35,7 @@ std::string pythonInfo(const std::string& archive, const std::string& name, cons
 {
     std::string out;
     runCommand("python3 -c 'import zipfile,sys; print(getattr(zipfile.ZipFile(sys.argv[1]).getinfo(sys.argv[2]), sys.argv[3]))' " +
-                   quoted(archive) + " " + quoted(name) + " " + attribute,
+                   shellQuoted(archive) + " " + shellQuoted(name) + " " + attribute,
                &out);
     while (!out.empty() && out.back() == '\n')
         out.pop_back();

@@ -242,7 +242,7 @@ bool haveTool(const std::string& name)
     return runCommand("command -v " + name + " >/dev/null") == 0;
 }
 
-std::string quoted(const std::string& path)
+std::string shellQuoted(const std::string& path)
 {
     std::string out = "'";
     for (char c : path)

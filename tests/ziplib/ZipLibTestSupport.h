@@ -98,7 +98,7 @@ int32_t unzExtract(const std::string& archive, const std::string& baseDir, const
 // Runs a shell command; returns its exit status and, if wanted, its output.
 int runCommand(const std::string& command, std::string* output = nullptr);
 bool haveTool(const std::string& name);
-std::string quoted(const std::string& path);
+std::string shellQuoted(const std::string& path);
 
 // Every regular file below root as relative path -> content.
 std::vector<std::pair<std::string, std::string>> treeContents(const std::string& root);
