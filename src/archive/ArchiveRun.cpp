@@ -13,13 +13,6 @@ namespace qib {
 
 namespace {
 
-FolderNode* naechster_geschwister(const FolderTree& tree, const FolderNode* node) {
-    const int next = node->row() + 1;
-    if (const FolderNode* parent = node->parent())
-        return next < parent->childCount() ? parent->child(next) : nullptr;
-    return next < tree.topLevelCount() ? tree.topLevel()[std::size_t(next)].get() : nullptr;
-}
-
 FolderNode* erster_knoten(const FolderTree& tree) {
     return tree.isEmpty() ? nullptr : tree.topLevel().front().get();
 }
@@ -29,7 +22,7 @@ FolderNode* erster_knoten(const FolderTree& tree) {
 FolderNode* nach_teilbaum(const FolderTree& tree, const FolderNode* node,
                           const FolderNode* stop = nullptr) {
     for (const FolderNode* n = node; n && n != stop; n = n->parent())
-        if (FolderNode* sibling = naechster_geschwister(tree, n))
+        if (FolderNode* sibling = tree.naechstes_geschwister(n))
             return sibling;
     return nullptr;
 }
