@@ -1,9 +1,12 @@
 #include "main/Fenster.h"
 
+#include "archive/frmArchive.h"
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
 #include "main/FrmWait.h"
+#include "password/frmPassReq.h"
+#include "password/frmSetPassword.h"
 #include "rules/FrmEditList.h"
 #include "rules/FrmList.h"
 
@@ -13,9 +16,10 @@ namespace {
 Fenster* aktuelleFenster = nullptr;
 }
 
-template <typename T> T* Fenster::anlegen(const char* klasse) {
+template <typename T, typename... Args>
+T* Fenster::anlegen(const char* klasse, Args&&... args) {
     reihenfolge_ << klasse;
-    return new T(Form1.get());
+    return new T(std::forward<Args>(args)..., Form1.get());
 }
 
 Fenster::Fenster() : vorher_(aktuelleFenster) {
@@ -27,13 +31,19 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     noticeForm = anlegen<TnoticeForm>("TnoticeForm");
     frmList = anlegen<TfrmList>("TfrmList");
     frmEditList = anlegen<TfrmEditList>("TfrmEditList");
-    // Their places in the order, as they are built:
-    // TfrmSetPassword, TfrmArchive, TfrmPassReq, TfrmCredits, TfrmReboot, TfrmInfo
+    // The places of the windows still to be built are marked where they go.
+    frmSetPassword = anlegen<TfrmSetPassword>("TfrmSetPassword", *noticeForm);
+    TForm1* form1 = Form1.get();
+    frmArchive = anlegen<TfrmArchive>("TfrmArchive", form1->baum(), form1->Sonderregeln(),
+                                      *noticeForm);
+    frmArchive->Einstellungen = [form1] { return form1->laufeinstellungen(); };
+    frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
+    frmArchive->frmPassReq = frmPassReq;
+    // TfrmCredits, TfrmReboot, TfrmInfo
     frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
     // TfrmWizard, TfrmBackground, TfrmBackClose, Tfrmupdate, Tfrmupdateask
 
-    TForm1* form1 = Form1.get();
     frmEditList->verbinden(&form1->Sonderregeln(), noticeForm);
     frmList->verbinden(&form1->Sonderregeln(), frmEditList, noticeForm);
     frmList->RegelnGeaendert = [form1] { form1->fuelle_regellisten(); };

@@ -11,6 +11,9 @@ class TnoticeForm;
 class TfrmConfig;
 class TfrmEditList;
 class TfrmList;
+class TfrmArchive;
+class TfrmPassReq;
+class TfrmSetPassword;
 class TfrmWait;
 
 // Every window of the program, created once at start in a fixed order and kept until the end.
@@ -36,11 +39,15 @@ public:
     TnoticeForm* noticeForm = nullptr;
     TfrmList* frmList = nullptr;
     TfrmEditList* frmEditList = nullptr;
+    TfrmSetPassword* frmSetPassword = nullptr;
+    TfrmArchive* frmArchive = nullptr;
+    TfrmPassReq* frmPassReq = nullptr;
     TfrmConfig* frmConfig = nullptr;
     TfrmWait* frmWait = nullptr;
 
 private:
-    template <typename T> T* anlegen(const char* klasse);
+    template <typename T, typename... Args>
+    T* anlegen(const char* klasse, Args&&... args);
 
     QStringList reihenfolge_;
     Fenster* vorher_ = nullptr;

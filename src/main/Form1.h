@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/ArchiveRun.h"
 #include "main/Hauptzustand.h"
 #include "rules/RegelDatei.h"
 #include "tree/FolderTree.h"
@@ -88,6 +89,17 @@ public:
     void seite_aktualisieren();
     // Checks the rule references of a record that is about to be shown (rules part).
     void pruefe_regelverweise(TFolderSettings& e);
+
+    // --- the runs over the archives and the password (Form1Laeufe.cpp) ---
+    void toolbArchiveClick();
+    void btnRestoreClick();
+    void Button2Click(); // "Aufräumen"
+    void Button3Click(); // "Löschen"
+    void btnPasswordClick();
+    // Deletes the archive of every folder of the tree and empties every tag.
+    void alle_archive_loeschen();
+    // What a run takes from this window.
+    RunConfig laufeinstellungen() const;
 
     // Window placement in the registry values Left, Top, Width, Height and State.
     void platzierung_laden();
@@ -186,6 +198,7 @@ private:
     void programm_beenden_ohne_speichern();
 
     void sitzung_beenden(QSessionManager& sitzung);
+    void laeufe_verbinden();
 
     Hauptzustand zustand_;
     FolderTree baum_;
