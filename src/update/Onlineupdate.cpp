@@ -1,0 +1,25 @@
+#include "update/Onlineupdate.h"
+
+#include "platform/Dialogs.h"
+#include "update/HttpAbruf.h"
+#include "update/frmupdate.h"
+#include "update/frmupdateask.h"
+
+#include <QWidget>
+
+namespace qib {
+
+Onlineupdate::Onlineupdate(QWidget& hauptfenster, double& letztePruefung, Hinweise& hinweise)
+    : QObject(&hauptfenster),
+      frmupdate_(new Tfrmupdate(hinweise, &hauptfenster)),
+      frmupdateask_(new Tfrmupdateask(&hauptfenster)),
+      pruefung_(letztePruefung, hinweise) {
+    pruefung_.Fragen = [this] { return Tfrmupdateask::antwort(Dialogs::aktuell().modal(*frmupdateask_)); };
+    pruefung_.Abrufen = [](const QUrl& adresse) { return http_get(adresse); };
+    pruefung_.Zeigen = [this](const Updateergebnis& ergebnis) {
+        frmupdate_->anzeigen(ergebnis, installierte_version());
+        Dialogs::aktuell().modal(*frmupdate_);
+    };
+}
+
+} // namespace qib

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "update/Updatepruefung.h"
+
+#include <QObject>
+
+class QWidget;
+
+namespace qib {
+
+class Hinweise;
+class Tfrmupdate;
+class Tfrmupdateask;
+
+// The update check as the main window uses it: Updatepruefung with Tfrmupdateask for the
+// question, the web client for the GET and Tfrmupdate for the result.
+class Onlineupdate final : public QObject {
+    Q_OBJECT
+public:
+    // letztePruefung: the main window's last-check time, which reaches user.ini with its settings.
+    Onlineupdate(QWidget& hauptfenster, double& letztePruefung, Hinweise& hinweise);
+    Onlineupdate(const Onlineupdate&) = delete;
+    Onlineupdate& operator=(const Onlineupdate&) = delete;
+
+    Updatepruefung& pruefung() { return pruefung_; }
+    Tfrmupdate& frmupdate() { return *frmupdate_; }
+    Tfrmupdateask& frmupdateask() { return *frmupdateask_; }
+
+    void pruefe_update(bool vonHand) { pruefung_.pruefe_update(vonHand); }
+
+private:
+    Tfrmupdate* frmupdate_;
+    Tfrmupdateask* frmupdateask_;
+    Updatepruefung pruefung_;
+};
+
+} // namespace qib
