@@ -59,7 +59,7 @@ void TnoticeForm::ShowEvents() {
     QStringList inhalt;
     for (int i = 0; i < lvEventView->count(); ++i)
         inhalt << QString("[%1]%2").arg(lvEventView->item(i)->data(Qt::UserRole).toInt()).arg(lvEventView->item(i)->text());
-    setProperty("protokoll", inhalt.join(" |"));
+    setProperty("protokoll", inhalt.join(" | "));
     Dialogs::aktuell().modal(*this);
     // However the window was left (also when a script answered for it), it forgets its notices.
     lvEventView->clear();

@@ -5,10 +5,28 @@
 
 #include <QMainWindow>
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QSessionManager;
+class QSlider;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
 namespace qib {
 
-// The main window: the folder tree on the left, the settings pages on the right.
-// Everything persistent is loaded in FormShow and saved in speicher_einstellungen.
+class FolderTreeModel;
+
+// The main window "QIB Archiver SE": the folder tree ItemTree on the left, five pages on the right.
+// Everything persistent is loaded in FormShow and saved in speicher_einstellungen. Controls are
+// public members with the names the other parts use; every one also carries its object name.
 class TForm1 final : public QMainWindow {
     Q_OBJECT
 public:
@@ -19,16 +37,23 @@ public:
 
     Hauptzustand& zustand() { return zustand_; }
     FolderTree& baum() { return baum_; }
+    FolderTreeModel& baummodell() { return *modell_; }
 
-    // The show handler: runs the loaders below in this order (also called directly by the
-    // unattended start, which keeps the window hidden).
+    // --- start and end ---
+    // The show handler: runs the loaders below in this order. Runs whenever the window becomes
+    // visible, and is called directly by the unattended start, which keeps the window hidden.
     void FormShow();
-    // True when the window may close (background archiving may decide otherwise).
+    // Whether the window may close; background archiving may decide otherwise.
     bool FormCloseQuery();
-    // Saves everything; closing the main window then ends the program.
+    // The close handler: saves everything; closing the main window then ends the program.
     void FormClose();
+    // The desktop session asks before log-off or shutdown: the close query's answer; the settings
+    // are saved either way.
+    bool sitzungsende_erlaubt();
+    // The unattended mode neither restores nor saves the window placement.
+    void setPlatzierungAktiv(bool aktiv) { platzierungAktiv_ = aktiv; }
 
-    // The show handler's steps, in order.
+    // The show handler's steps, in order. Those of later parts are filled in with them.
     void lade_registry();
     void lade_benutzerdaten();
     void lade_konfiguration();
@@ -37,12 +62,118 @@ public:
     void seite_sperren();
     void pruefe_update(bool vonHand);
 
-    // Saves registry values, user.ini, the settings file and the rules file.
+    // Saves the registry values, user.ini, the settings file and the rules file.
     void speicher_einstellungen();
 
+    // --- the folder tree ---
+    FolderNode* ausgewaehlt() const;
+    void auswaehlen(FolderNode* knoten);
+    void ordner_hinzufuegen();
+    void ordner_entfernen();
+    void unterordner_nicht_sichern();
+    void unterordner_erben();
+
+    // --- the folder page ---
+    void ordner_anzeigen(FolderNode* knoten);
+    void seite_aktualisieren();
+    // Checks the rule references of a record that is about to be shown (rules part).
+    void pruefe_regelverweise(TFolderSettings& e);
+
+    // Window placement in the registry values Left, Top, Width, Height and State.
+    void platzierung_laden();
+    void platzierung_speichern();
+
+    // --- controls ---
+    QToolButton* toolbArchive;
+    QToolButton* ToolButton4;
+    QToolButton* toolbAdd;
+    QToolButton* toolbDelete;
+    QToolButton* toolbHelp;
+    QToolButton* ToolButton3;
+    QToolButton* ToolButton6;
+    QLabel* imgLogo;
+
+    QTreeView* ItemTree;
+    QMenu* PopupTree;
+    QAction* Hinzufgen1;
+    QAction* Entfernen1;
+    QAction* Info1;
+    QAction* AlleuntergeordnetenOrdnernichtsichern1;
+    QAction* AlleuntergeordnetenOrdnererbenEinstellungen1;
+
+    QTabWidget* PageControl1;
+    // "Ordnereinstellungen"
+    QCheckBox* cbInheritSettings;
+    QGroupBox* gbIndividualSettings;
+    QCheckBox* cbNewFolder;
+    QCheckBox* cbNoArchive;
+    QGroupBox* gbArchiveRules;
+    QCheckBox* cbArchiveOnly;
+    QComboBox* comboArchiveOnly;
+    QCheckBox* cbArchiveExclude;
+    QComboBox* comboArchiveExclude;
+    QPushButton* btnEditLists;
+    QLabel* lbInfo;
+    QLabel* lbHelp;
+    QGroupBox* gbAdvancedSettings;
+    QLabel* lbCompression;
+    QLabel* lbCompressionLow;
+    QSlider* tbCompression;
+    QLabel* lbCompressionHigh;
+    // "Ziel"
+    QLineEdit* edTargetPath;
+    QPushButton* btnSelectTargetDir;
+    QLabel* Label6;
+    QPushButton* btnPassword;
+    // "Optionen"
+    QPushButton* Button1;
+    QLabel* Label20;
+    QCheckBox* cbWindowsStart;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    // "Wiederherstellen"
+    QLabel* Label15;
+    QLineEdit* edExtractBase;
+    QPushButton* Button4;
+    QPushButton* btnRestore;
+    // "Erweitert"
+    QPushButton* btnDifConfig;
+    QLabel* Label16;
+    QPushButton* Button5;
+    QPushButton* Button6;
+    QPushButton* Button8;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
+    void kopf_anlegen(QWidget* kopf);
+    QToolBar* werkzeugleiste_anlegen();
+    void baum_anlegen();
+    QWidget* seite_ordner();
+    QWidget* seite_ziel();
+    QWidget* seite_optionen();
+    QWidget* seite_wiederherstellen();
+    QWidget* seite_erweitert();
+    void knoten_auswaehlen_bei_einfuegen(FolderNode* knoten);
+
+    // Handlers of the folder page.
+    void cbInheritSettingsClick();
+    void cbNewFolderClick();
+    void cbNoArchiveClick();
+    void cbArchiveOnlyClick();
+    void cbArchiveExcludeClick();
+    void tbCompressionChange(int position);
+
+    void sitzung_beenden(QSessionManager& sitzung);
+
     Hauptzustand zustand_;
     FolderTree baum_;
+    FolderTreeModel* modell_;
+    bool platzierungAktiv_ = true;
+    bool platzierungGeladen_ = false;
 };
 
 } // namespace qib

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+namespace qib {
+
+class TForm1;
+class TnoticeForm;
+class TfrmWait;
+
+// Every window of the program, created once at start in a fixed order and kept until the end.
+// The main window comes first and owns the dialogs (they are its children), so that dialogs
+// centre on it and die with it. Other parts reach a window through Fenster::aktuell().
+//
+// A dialog that is built later takes its place in the order in the constructor (Fenster.cpp),
+// gets a member here, and is created with anlegen<T>(), which records the order.
+class Fenster final {
+public:
+    Fenster();
+    ~Fenster();
+    Fenster(const Fenster&) = delete;
+    Fenster& operator=(const Fenster&) = delete;
+
+    // The window list of the running program (the innermost alive one).
+    static Fenster& aktuell();
+
+    // The class names of the windows in the order they were created.
+    const QStringList& erstellreihenfolge() const { return reihenfolge_; }
+
+    std::unique_ptr<TForm1> Form1;
+    TnoticeForm* noticeForm = nullptr;
+    TfrmWait* frmWait = nullptr;
+
+private:
+    template <typename T>
+    T* anlegen(const char* klasse);
+
+    QStringList reihenfolge_;
+    Fenster* vorher_ = nullptr;
+};
+
+} // namespace qib

@@ -1,0 +1,218 @@
+// The main window's folder tree commands and its folder page "Ordnereinstellungen".
+#include "main/Form1.h"
+
+#include "event/NoticeForm.h"
+#include "main/Fenster.h"
+#include "main/FrmWait.h"
+#include "main/Ordnerseite.h"
+#include "platform/Dialogs.h"
+#include "tree/FolderTreeModel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTreeView>
+
+#include <exception>
+
+namespace qib {
+
+// ---------------------------------------------------------------------------------------------
+// tree commands
+
+FolderNode* TForm1::ausgewaehlt() const {
+    return modell_->knoten(ItemTree->currentIndex());
+}
+
+void TForm1::auswaehlen(FolderNode* knoten) {
+    ItemTree->setCurrentIndex(modell_->index_von(knoten));
+}
+
+void TForm1::knoten_auswaehlen_bei_einfuegen(FolderNode* knoten) {
+    if (!isVisible())
+        return;
+    // Enabled for the moment of the selection, so that showing the node may write the
+    // slider's position back, as it does for any selection.
+    const bool warAktiv = isEnabled();
+    setEnabled(true);
+    auswaehlen(knoten);
+    setEnabled(warAktiv);
+}
+
+void TForm1::ordner_hinzufuegen() {
+    const std::optional<QByteArray> ordner =
+        Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:");
+    if (!ordner)
+        return;
+
+    TfrmWait& warten = *Fenster::aktuell().frmWait;
+    warten.zeigen();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    QCoreApplication::processEvents();
+    ItemTree->setUpdatesEnabled(false);
+
+    const auto aufraeumen = [&] {
+        ItemTree->setUpdatesEnabled(true);
+        setEnabled(true);
+        warten.schliessen();
+        baum_.baum_sortieren();
+        QApplication::restoreOverrideCursor();
+    };
+    try {
+        FolderNode* knoten = baum_.pfad_einfuegen(*ordner);
+        baum_.unterordner_einlesen(*ordner, knoten);
+    } catch (const std::exception& fehler) {
+        aufraeumen();
+        Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, windowTitle(), QString::fromLocal8Bit(fehler.what()),
+                                     Knopf::Ok);
+        return;
+    }
+    aufraeumen();
+    if (isVisible())
+        ItemTree->expand(ItemTree->currentIndex());
+}
+
+void TForm1::ordner_entfernen() {
+    FolderNode* knoten = ausgewaehlt();
+    if (!knoten)
+        return;
+    if (knoten->hat_standard_caption()) {
+        Hinweise& hinweise = *Fenster::aktuell().noticeForm;
+        hinweise.AddEvent("Die Standardeinstellungen können nicht gelöscht werden.", Warnung);
+        hinweise.ShowEvents();
+        return;
+    }
+    // The node's archive and those of everything below it are deleted with the archive naming.
+    baum_.knoten_entfernen(knoten);
+}
+
+void TForm1::unterordner_nicht_sichern() {
+    FolderNode* knoten = ausgewaehlt();
+    if (!knoten || knoten->Daten.PathOnly)
+        return;
+    baum_.alle_unterordner_nicht_sichern(knoten);
+    ordner_anzeigen(knoten);
+    seite_aktualisieren();
+}
+
+void TForm1::unterordner_erben() {
+    FolderNode* knoten = ausgewaehlt();
+    if (!knoten || knoten->Daten.PathOnly)
+        return;
+    baum_.alle_unterordner_erben(knoten);
+    ordner_anzeigen(knoten);
+    seite_aktualisieren();
+}
+
+// ---------------------------------------------------------------------------------------------
+// the folder page
+
+void TForm1::ordner_anzeigen(FolderNode* knoten) {
+    TFolderSettings& e = baum_.wirksame_einstellungen(knoten);
+    if (e.PathOnly) {
+        seite_sperren();
+        return;
+    }
+    // The boxes report user clicks only (clicked), so setting them here runs no handler.
+    cbInheritSettings->setChecked(knoten->Daten.InheritSettings);
+    cbNoArchive->setChecked(e.NoArchive);
+    cbNewFolder->setChecked(e.NewFolder);
+    cbArchiveOnly->setChecked(!e.ArchiveOnly.isEmpty());
+    cbArchiveExclude->setChecked(!e.ArchiveExclude.isEmpty());
+    if (!e.ArchiveOnly.isEmpty() || !e.ArchiveExclude.isEmpty())
+        pruefe_regelverweise(e);
+    // The slider clamps to 0..9; its handler writes the clamped value back when it moved.
+    tbCompression->setValue(e.Compression);
+    seite_aktualisieren();
+}
+
+void TForm1::seite_aktualisieren() {
+    ItemTree->viewport()->update();
+    const FolderNode* knoten = ausgewaehlt();
+    OrdnerseiteLage lage;
+    lage.InheritSettings = cbInheritSettings->isChecked();
+    lage.NoArchive = cbNoArchive->isChecked();
+    lage.ArchiveOnly = cbArchiveOnly->isChecked();
+    lage.ArchiveExclude = cbArchiveExclude->isChecked();
+    lage.IstStandard = knoten && knoten->Daten.IsDefault;
+    lage.OnlyHatEintraege = comboArchiveOnly->count() > 0;
+    lage.ExcludeHatEintraege = comboArchiveExclude->count() > 0;
+    lage.NeueOrdnerWirksam = knoten && baum_.neue_ordner_wirksam(knoten);
+    const OrdnerseiteFreigabe f = ordnerseite_freigabe(lage);
+
+    cbInheritSettings->setEnabled(f.InheritSettings);
+    cbNoArchive->setEnabled(f.NoArchive);
+    cbNewFolder->setEnabled(f.NewFolder);
+    cbArchiveOnly->setEnabled(f.ArchiveOnly);
+    cbArchiveExclude->setEnabled(f.ArchiveExclude);
+    comboArchiveOnly->setEnabled(f.comboArchiveOnly);
+    comboArchiveExclude->setEnabled(f.comboArchiveExclude);
+    for (QWidget* w : std::initializer_list<QWidget*>{tbCompression, lbCompression, lbCompressionLow, lbCompressionHigh,
+                                                      lbInfo, lbHelp})
+        w->setEnabled(f.Kompression);
+    ItemTree->setFocus();
+}
+
+void TForm1::seite_sperren() {
+    for (QWidget* w : std::initializer_list<QWidget*>{cbInheritSettings, cbNoArchive, cbNewFolder, cbArchiveOnly,
+                                                      cbArchiveExclude, comboArchiveOnly, comboArchiveExclude,
+                                                      tbCompression, lbInfo, lbCompression, lbCompressionLow,
+                                                      lbCompressionHigh, lbHelp})
+        w->setEnabled(false);
+}
+
+void TForm1::pruefe_regelverweise(TFolderSettings&) {
+    // The rule references are checked against the rule list by the special rules.
+}
+
+void TForm1::cbInheritSettingsClick() {
+    FolderNode* knoten = ausgewaehlt();
+    if (!knoten)
+        return;
+    if (cbInheritSettings->isEnabled())
+        knoten->Daten.InheritSettings = cbInheritSettings->isChecked();
+    ordner_anzeigen(knoten);
+    seite_aktualisieren();
+}
+
+void TForm1::cbNewFolderClick() {
+    FolderNode* knoten = ausgewaehlt();
+    if (!knoten)
+        return;
+    if (cbNewFolder->isEnabled())
+        knoten->Daten.NewFolder = cbNewFolder->isChecked();
+    ordner_anzeigen(knoten);
+    seite_aktualisieren();
+}
+
+void TForm1::cbNoArchiveClick() {
+    FolderNode* knoten = ausgewaehlt();
+    if (!knoten)
+        return;
+    if (cbNoArchive->isEnabled())
+        baum_.wirksame_einstellungen(knoten).NoArchive = cbNoArchive->isChecked();
+    seite_aktualisieren();
+}
+
+void TForm1::cbArchiveOnlyClick() {
+    // The archive-only rule reference is written by the special rules.
+    seite_aktualisieren();
+}
+
+void TForm1::cbArchiveExcludeClick() {
+    // The exclude rule reference is written by the special rules.
+    seite_aktualisieren();
+}
+
+void TForm1::tbCompressionChange(int position) {
+    FolderNode* knoten = ausgewaehlt();
+    // Only while the slider and the main window are enabled: a folder scan behind the wait
+    // window must not write. Moving the slider to show a record writes the clamped value back.
+    if (knoten && isEnabled() && tbCompression->isEnabled())
+        baum_.wirksame_einstellungen(knoten).Compression = quint8(position);
+}
+
+} // namespace qib

@@ -1,0 +1,135 @@
+// The main window's start and end: the show handler with its loaders, closing, the desktop
+// session's log-off query, and the window placement.
+#include "main/Form1.h"
+
+#include "platform/Programmordner.h"
+#include "platform/Registry.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSessionManager>
+#include <QShowEvent>
+
+namespace qib {
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A spontaneous show is the window manager restoring a minimised window: nothing to load.
+    if (event->spontaneous())
+        return;
+    if (!platzierungGeladen_ && platzierungAktiv_) {
+        platzierungGeladen_ = true;
+        platzierung_laden();
+    }
+    FormShow();
+}
+
+void TForm1::FormShow() {
+    if (zustand_.TrayRueckkehr) {
+        zustand_.TrayRueckkehr = false;
+        return;
+    }
+    lade_registry();
+    lade_konfiguration();
+    lade_regeln();
+    fuelle_regellisten();
+    seite_sperren();
+    if (zustand_.Argument1.isEmpty())
+        pruefe_update(false);
+}
+
+void TForm1::lade_registry() {
+    // The Windows-start check box is read first by the start options.
+    const Registry registry;
+    zustand_.KonfigName = registry.text("UserID").value_or(QByteArray());
+    // An empty name is replaced by the login name with the configurations.
+    zustand_.Programmordner = Programmordner();
+    // The background-archiving values are read into their dialogs by background archiving.
+    if (zustand_.KonfigName != NeuerBenutzerMarke)
+        lade_benutzerdaten();
+}
+
+// Filled in by the settings files, the configurations, the special rules and the update check.
+void TForm1::lade_benutzerdaten() {}
+void TForm1::lade_konfiguration() {}
+void TForm1::lade_regeln() {}
+void TForm1::fuelle_regellisten() {}
+void TForm1::pruefe_update(bool) {}
+void TForm1::speicher_einstellungen() {}
+
+bool TForm1::FormCloseQuery() {
+    // With background archiving switched on, its close choice decides here.
+    return true;
+}
+
+void TForm1::FormClose() {
+    speicher_einstellungen();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    if (platzierungAktiv_)
+        platzierung_speichern();
+    event->accept();
+}
+
+bool TForm1::sitzungsende_erlaubt() {
+    const bool erlaubt = FormCloseQuery();
+    speicher_einstellungen();
+    return erlaubt;
+}
+
+void TForm1::sitzung_beenden(QSessionManager& sitzung) {
+    if (!sitzungsende_erlaubt() && sitzung.allowsInteraction())
+        sitzung.cancel();
+}
+
+void TForm1::platzierung_laden() {
+    const Registry registry;
+    QRect rechteck = geometry();
+    if (const auto links = registry.dword("Left"))
+        rechteck.moveLeft(qint32(*links));
+    if (const auto oben = registry.dword("Top"))
+        rechteck.moveTop(qint32(*oben));
+    if (const auto breite = registry.dword("Width"))
+        rechteck.setWidth(qint32(*breite));
+    if (const auto hoehe = registry.dword("Height"))
+        rechteck.setHeight(qint32(*hoehe));
+
+    // A placement from a screen that is gone (a detached monitor) would leave the window
+    // unreachable: it moves onto the primary screen, shrunk to fit if needed.
+    bool sichtbar = false;
+    for (const QScreen* schirm : QGuiApplication::screens())
+        sichtbar = sichtbar || schirm->availableGeometry().intersects(rechteck);
+    if (!sichtbar && QGuiApplication::primaryScreen()) {
+        const QRect flaeche = QGuiApplication::primaryScreen()->availableGeometry();
+        rechteck.setSize(rechteck.size().boundedTo(flaeche.size()));
+        rechteck.moveCenter(flaeche.center());
+    }
+    setGeometry(rechteck);
+
+    switch (registry.dword("State").value_or(0)) {
+    case 1: setWindowState(Qt::WindowMinimized); break;
+    case 2: setWindowState(Qt::WindowMaximized); break;
+    default: break;
+    }
+}
+
+void TForm1::platzierung_speichern() {
+    Registry registry;
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    // Negative coordinates (a screen left of the primary one) are stored as their 32-bit pattern.
+    registry.setDword("Left", quint32(normal.left()));
+    registry.setDword("Top", quint32(normal.top()));
+    registry.setDword("Width", quint32(normal.width()));
+    registry.setDword("Height", quint32(normal.height()));
+    registry.setDword("State", isMinimized() ? 1 : isMaximized() ? 2 : 0);
+    registry.schreiben();
+}
+
+} // namespace qib
