@@ -1,8 +1,11 @@
 #include "main/Fenster.h"
 
+#include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
 #include "main/FrmWait.h"
+#include "rules/FrmEditList.h"
+#include "rules/FrmList.h"
 
 namespace qib {
 
@@ -23,11 +26,19 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     Form1 = std::make_unique<TForm1>();
     reihenfolge_ << "TForm1";
     noticeForm = anlegen<TnoticeForm>("TnoticeForm");
+    frmList = anlegen<TfrmList>("TfrmList");
+    frmEditList = anlegen<TfrmEditList>("TfrmEditList");
     // Their places in the order, as they are built:
-    // TfrmList, TfrmEditList, TfrmSetPassword, TfrmArchive, TfrmPassReq, TfrmCredits, TfrmReboot,
-    // TfrmInfo, TfrmConfig
+    // TfrmSetPassword, TfrmArchive, TfrmPassReq, TfrmCredits, TfrmReboot, TfrmInfo
+    frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
     // TfrmWizard, TfrmBackground, TfrmBackClose, Tfrmupdate, Tfrmupdateask
+
+    TForm1* form1 = Form1.get();
+    frmEditList->verbinden(&form1->Sonderregeln(), noticeForm);
+    frmList->verbinden(&form1->Sonderregeln(), frmEditList, noticeForm);
+    frmList->RegelnGeaendert = [form1] { form1->fuelle_regellisten(); };
+    frmConfig->verbinden(noticeForm);
 }
 
 Fenster::~Fenster() {

@@ -8,6 +8,9 @@ namespace qib {
 
 class TForm1;
 class TnoticeForm;
+class TfrmConfig;
+class TfrmEditList;
+class TfrmList;
 class TfrmWait;
 
 // Every window of the program, created once at start in a fixed order and kept until the end.
@@ -31,6 +34,9 @@ public:
 
     std::unique_ptr<TForm1> Form1;
     TnoticeForm* noticeForm = nullptr;
+    TfrmList* frmList = nullptr;
+    TfrmEditList* frmEditList = nullptr;
+    TfrmConfig* frmConfig = nullptr;
     TfrmWait* frmWait = nullptr;
 
 private:

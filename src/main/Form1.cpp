@@ -106,6 +106,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(zentrum);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::sitzung_beenden);
+
+    ItemTreeEx_.OnRequestDataSize = &TForm1::ItemTreeRequestDataSize;
+    // activated, not currentIndexChanged: refilling or selecting from a record must not write.
+    connect(comboArchiveOnly, &QComboBox::activated, this, &TForm1::cbArchiveOnlyClick);
+    connect(comboArchiveExclude, &QComboBox::activated, this, &TForm1::cbArchiveExcludeClick);
+    connect(btnEditLists, &QPushButton::clicked, this, &TForm1::btnEditListsClick);
+    connect(btnDifConfig, &QPushButton::clicked, this, &TForm1::btnDifConfigClick);
 }
 
 TForm1::~TForm1() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "main/Hauptzustand.h"
+#include "rules/RegelDatei.h"
 #include "tree/FolderTree.h"
+#include "tree/TreeViewEx.h"
 
 #include <QMainWindow>
 
@@ -64,6 +66,10 @@ public:
 
     // Saves the registry values, user.ini, the settings file and the rules file.
     void speicher_einstellungen();
+
+    // The special rules of the loaded configuration, and the settings-file persistence of the tree.
+    TSonderregelListe& Sonderregeln() { return regeln_.Sonderregeln; }
+    TTreeViewEx& ItemTreeEx() { return ItemTreeEx_; }
 
     // --- the folder tree ---
     FolderNode* ausgewaehlt() const;
@@ -166,11 +172,19 @@ private:
     void cbArchiveOnlyClick();
     void cbArchiveExcludeClick();
     void tbCompressionChange(int position);
+    void btnEditListsClick();
+    // "&Laden" on the page "Erweitert": another configuration at the next start.
+    void btnDifConfigClick();
+    static void ItemTreeRequestDataSize(TTreeViewEx& sender, FolderNode* node, int& size);
 
     void sitzung_beenden(QSessionManager& sitzung);
 
     Hauptzustand zustand_;
     FolderTree baum_;
+    TTreeViewEx ItemTreeEx_{baum_};
+    TRegelSpeicher regeln_;
+    // Set when the user cancelled the configuration chooser: the program ends without saving.
+    bool nichtSpeichern_ = false;
     FolderTreeModel* modell_;
     bool platzierungAktiv_ = true;
     bool platzierungGeladen_ = false;

@@ -164,10 +164,6 @@ void TForm1::seite_sperren() {
         w->setEnabled(false);
 }
 
-void TForm1::pruefe_regelverweise(TFolderSettings&) {
-    // The rule references are checked against the rule list by the special rules.
-}
-
 void TForm1::cbInheritSettingsClick() {
     FolderNode* knoten = ausgewaehlt();
     if (!knoten)
@@ -194,16 +190,6 @@ void TForm1::cbNoArchiveClick() {
         return;
     if (cbNoArchive->isEnabled())
         baum_.wirksame_einstellungen(knoten).NoArchive = cbNoArchive->isChecked();
-    seite_aktualisieren();
-}
-
-void TForm1::cbArchiveOnlyClick() {
-    // The archive-only rule reference is written by the special rules.
-    seite_aktualisieren();
-}
-
-void TForm1::cbArchiveExcludeClick() {
-    // The exclude rule reference is written by the special rules.
     seite_aktualisieren();
 }
 

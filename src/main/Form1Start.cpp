@@ -2,6 +2,7 @@
 // session's log-off query, and the window placement.
 #include "main/Form1.h"
 
+#include "config/Konfigurationen.h"
 #include "platform/Programmordner.h"
 #include "platform/Registry.h"
 
@@ -43,20 +44,17 @@ void TForm1::lade_registry() {
     // The Windows-start check box is read first by the start options.
     const Registry registry;
     zustand_.KonfigName = registry.text("UserID").value_or(QByteArray());
-    // An empty name is replaced by the login name with the configurations.
+    if (zustand_.KonfigName.isEmpty())
+        zustand_.KonfigName = windows_benutzer();
     zustand_.Programmordner = Programmordner();
     // The background-archiving values are read into their dialogs by background archiving.
     if (zustand_.KonfigName != NeuerBenutzerMarke)
         lade_benutzerdaten();
 }
 
-// Filled in by the settings files, the configurations, the special rules and the update check.
-void TForm1::lade_benutzerdaten() {}
-void TForm1::lade_konfiguration() {}
-void TForm1::lade_regeln() {}
-void TForm1::fuelle_regellisten() {}
+// Filled in by the update check. The configuration's loaders and speicher_einstellungen are in
+// Form1Einstellungen.cpp.
 void TForm1::pruefe_update(bool) {}
-void TForm1::speicher_einstellungen() {}
 
 bool TForm1::FormCloseQuery() {
     // With background archiving switched on, its close choice decides here.

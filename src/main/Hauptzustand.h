@@ -16,6 +16,9 @@ struct Hauptzustand {
     bool KonfigWechsel = false;
     // Set when closing hid the main window to the tray: the next show loads nothing.
     bool TrayRueckkehr = false;
+    // The last update check, in days since 30.12.1899; -1.0: never check automatically. Stays 0
+    // (a check is due) when no user.ini values were loaded.
+    double LastUpdate = 0.0;
     // The first command-line argument; any non-empty one suppresses the automatic update check.
     QByteArray Argument1;
 };

@@ -48,6 +48,42 @@ bool TSonderregelListe::name_vorhanden(const QByteArray& name) const {
     return false;
 }
 
+int regel_index(const TSonderregelListe& liste, const TFolderSettings& record, bool nurDiese) {
+    return liste.regel_index(nurDiese ? record.ArchiveOnly.text() : record.ArchiveExclude.text());
+}
+
+namespace {
+
+int verweis_pruefen(const TSonderregelListe& liste, ShortString<38>& verweis,
+                    const char* hinweis, Hinweise& hinweise) {
+    if (verweis.isEmpty())
+        return -1;
+    const int index = liste.regel_index(verweis.text());
+    if (index < 0) {
+        hinweise.AddEvent(hinweis, Warnung);
+        verweis.setText({});
+    }
+    return index;
+}
+
+} // namespace
+
+Regelverweise pruefe_regelverweise(const TSonderregelListe& liste, TFolderSettings& record,
+                                   Hinweise& hinweise) {
+    Regelverweise verweise;
+    verweise.ArchiveOnly = verweis_pruefen(
+        liste, record.ArchiveOnly,
+        "Der Verweis von 'Es sollen nur diese Dateien gesichert werden' auf eine Sonderregel ist "
+        "nicht gültig. Der Verweis wurde gelöscht.",
+        hinweise);
+    verweise.ArchiveExclude = verweis_pruefen(
+        liste, record.ArchiveExclude,
+        "Der Verweis von 'Diese Dateien sollen nicht gesichert werden' auf eine Sonderregel ist "
+        "nicht gültig. Der Verweis wurde gelöscht.",
+        hinweise);
+    return verweise;
+}
+
 std::optional<QByteArray> pruefe_regel_eingabe(const TSonderregelListe& liste,
                                                const QByteArray& name, const QByteArray& regel,
                                                bool bearbeitungsmodus) {
@@ -97,6 +133,20 @@ QList<QByteArray> ausschluss_masken(const TSonderregelListe& liste,
     if (const auto muster = muster_von(liste, archiveExclude))
         regel_in_masken(';', *muster, masken, ordner);
     return masken;
+}
+
+} // namespace qib
+
+namespace qib {
+
+QList<QByteArray> einschluss_masken(const TSonderregelListe& liste, const TFolderSettings& record,
+                                    const QByteArray& ordner) {
+    return einschluss_masken(liste, record.ArchiveOnly.text(), ordner);
+}
+
+QList<QByteArray> ausschluss_masken(const TSonderregelListe& liste, const TFolderSettings& record,
+                                    const QByteArray& ordner) {
+    return ausschluss_masken(liste, record.ArchiveExclude.text(), ordner);
 }
 
 } // namespace qib

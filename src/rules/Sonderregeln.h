@@ -1,5 +1,8 @@
 #pragma once
 
+#include "event/Notices.h"
+#include "tree/FolderSettings.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -48,6 +51,23 @@ private:
     int Anzahl = 0;
 };
 
+// The index of the rule that the record's ArchiveOnly (nurDiese true) or ArchiveExclude
+// (false) refers to, or -1.
+int regel_index(const TSonderregelListe& liste, const TFolderSettings& record, bool nurDiese);
+
+// Where the folder page's two rule references point after the check: the index to select in
+// each drop-down list, -1 when the reference is empty or was dropped.
+struct Regelverweise {
+    int ArchiveOnly = -1;
+    int ArchiveExclude = -1;
+};
+
+// Checks the references of a record shown on the folder page: a reference to a rule that no
+// longer exists is emptied, with a notice (kind 1) for each. The caller unticks the check box
+// of a dropped reference, selects the found indexes, and shows the notices.
+Regelverweise pruefe_regelverweise(const TSonderregelListe& liste, TFolderSettings& record,
+                                   Hinweise& hinweise);
+
 // The check of the rule editor before it closes with OK: the notice that refuses the input,
 // or std::nullopt when it may close. Only a new rule (not an edited one) must have a name
 // that no rule has yet.
@@ -68,5 +88,10 @@ QList<QByteArray> einschluss_masken(const TSonderregelListe& liste, const QByteA
                                     const QByteArray& ordner);
 QList<QByteArray> ausschluss_masken(const TSonderregelListe& liste,
                                     const QByteArray& archiveExclude, const QByteArray& ordner);
+// The same from the record that applies to the folder (wirksame_einstellungen).
+QList<QByteArray> einschluss_masken(const TSonderregelListe& liste, const TFolderSettings& record,
+                                    const QByteArray& ordner);
+QList<QByteArray> ausschluss_masken(const TSonderregelListe& liste, const TFolderSettings& record,
+                                    const QByteArray& ordner);
 
 } // namespace qib

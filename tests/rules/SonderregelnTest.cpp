@@ -108,3 +108,42 @@ TEST(Sonderregeln, MasksOfABackupRun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sonderregeln, ReferencesOfAFolderRecord) {
+    qib::TSonderregelListe liste;
+    liste.hinzufuegen("a", "*.a");
+    liste.hinzufuegen("b", "*.b");
+    liste.hinzufuegen("c", "*.c");
+    qib::TFolderSettings record = qib::TFolderSettings::leer();
+    record.ArchiveOnly.setText(liste[2].Guid);
+    record.ArchiveExclude.setText(liste[0].Guid);
+    EXPECT_EQ(qib::regel_index(liste, record, true), 2);
+    EXPECT_EQ(qib::regel_index(liste, record, false), 0);
+    EXPECT_EQ(qib::einschluss_masken(liste, record, "/d/"), QList<QByteArray>{"/d/*.c"});
+    EXPECT_EQ(qib::ausschluss_masken(liste, record, "/d/"), QList<QByteArray>{"/d/*.a"});
+
+    // Deleting the second rule: the third is still found by its Guid.
+    liste.loeschen(1);
+    qib::HinweisListe hinweise;
+    qib::Regelverweise verweise = qib::pruefe_regelverweise(liste, record, hinweise);
+    EXPECT_EQ(verweise.ArchiveOnly, 1);
+    EXPECT_EQ(verweise.ArchiveExclude, 0);
+    EXPECT_TRUE(hinweise.offen().isEmpty());
+
+    // Deleting the referred rules: the references are dropped with their notices.
+    liste.loeschen(1);
+    liste.loeschen(0);
+    verweise = qib::pruefe_regelverweise(liste, record, hinweise);
+    EXPECT_EQ(verweise.ArchiveOnly, -1);
+    EXPECT_EQ(verweise.ArchiveExclude, -1);
+    EXPECT_TRUE(record.ArchiveOnly.isEmpty());
+    EXPECT_TRUE(record.ArchiveExclude.isEmpty());
+    ASSERT_EQ(hinweise.offen().size(), 2);
+    EXPECT_TRUE(hinweise.offen()[0].Text.startsWith("Der Verweis von 'Es sollen nur"));
+    EXPECT_TRUE(hinweise.offen()[1].Text.startsWith("Der Verweis von 'Diese Dateien"));
+    EXPECT_EQ(hinweise.offen()[0].Art, 1);
+}
+
+} // namespace

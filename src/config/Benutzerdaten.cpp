@@ -1,0 +1,26 @@
+#include "config/Benutzerdaten.h"
+
+#include "config/DatumZeit.h"
+#include "password/GespeichertesPasswort.h"
+
+namespace qib {
+
+Benutzerdaten lies_benutzerdaten(const IniDatei& ini, const QByteArray& konfigName, double jetzt,
+                                 const QLocale& locale) {
+    Benutzerdaten daten;
+    daten.TargetPath = ini.lies(konfigName, "TargetPath");
+    daten.ExtractPath = ini.lies(konfigName, "ExtractPath");
+    daten.Passwort = passwort_entschluesseln(ini.lies(konfigName, "Password")).value_or(QByteArray());
+    daten.LastUpdate = datum_zeit_lesen(ini.lies(konfigName, "LastUpdate"), locale).value_or(jetzt);
+    return daten;
+}
+
+void schreibe_benutzerdaten(IniDatei& ini, const QByteArray& konfigName, const Benutzerdaten& daten,
+                            const QLocale& locale) {
+    ini.schreibe(konfigName, "TargetPath", daten.TargetPath);
+    ini.schreibe(konfigName, "ExtractPath", daten.ExtractPath);
+    ini.schreibe(konfigName, "Password", passwort_verschluesseln(daten.Passwort));
+    ini.schreibe(konfigName, "LastUpdate", datum_zeit_text(daten.LastUpdate, locale));
+}
+
+} // namespace qib

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "config/IniDatei.h"
+
+#include <QByteArray>
+#include <QLocale>
+
+namespace qib {
+
+// A configuration's values in user.ini, section = the configuration name itself:
+// "TargetPath", "ExtractPath", "Password" (stored form, see password/GespeichertesPasswort.h)
+// and "LastUpdate" (the last update check in the user's date-time notation).
+struct Benutzerdaten {
+    QByteArray TargetPath;
+    QByteArray ExtractPath;
+    QByteArray Passwort;      // plain
+    double LastUpdate = 0.0;  // days since 30.12.1899; -1.0: never check automatically
+};
+
+// Missing keys give empty texts; a missing or unreadable "LastUpdate" gives jetzt; a stored
+// password that cannot be decoded gives an empty password, so that loading goes on and the
+// rest of the configuration is not lost at the next save.
+Benutzerdaten lies_benutzerdaten(const IniDatei& ini, const QByteArray& konfigName, double jetzt,
+                                 const QLocale& locale = QLocale::system());
+void schreibe_benutzerdaten(IniDatei& ini, const QByteArray& konfigName, const Benutzerdaten& daten,
+                            const QLocale& locale = QLocale::system());
+
+} // namespace qib

@@ -1,0 +1,210 @@
+// Guards the configuration as the main window keeps it: what is made in the window survives
+// closing and starting again (byte for byte in the files), several configurations share one
+// program folder with the chooser and the switch command, and the folder page's rule
+// references follow the rule list.
+#include "config/DateiZugriff.h"
+#include "config/FrmConfig.h"
+#include "config/IniDatei.h"
+#include "config/Konfigurationen.h"
+#include "config/TempOrdner.h"
+#include "main/Fenster.h"
+#include "main/Form1.h"
+#include "password/GespeichertesPasswort.h"
+#include "platform/Registry.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qib;
+
+class Einstellungen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vorher = qgetenv("QIB_PROGRAMMORDNER");
+        qputenv("QIB_PROGRAMMORDNER", ordner.pfad());
+        QSettings("Morvane", "QIBArchiver").clear();
+    }
+    void TearDown() override {
+        qputenv("QIB_PROGRAMMORDNER", vorher);
+        QSettings("Morvane", "QIBArchiver").clear();
+    }
+    QByteArray datei(const QByteArray& name) { return lies_datei(ordner.pfad() + name).value_or("<fehlt>"); }
+    QByteArray einstellungen() { return lies_datei(einstellungsdatei(ordner.pfad(), ich)).value_or("<fehlt>"); }
+    QByteArray regeln() { return lies_datei(regeldatei(ordner.pfad(), ich)).value_or("<fehlt>"); }
+
+    // A configuration made in the window by the login user of that name: a new one ("Neu
+    // erstellen" when the chooser asks), saved under the name.
+    void konfiguration_anlegen(const QByteArray& name, const QByteArray& ziel) {
+        ScriptedDialogs dialoge;
+        dialoge.bei_modal([](QDialog&) { return TfrmConfig::NeuErstellen; });
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        Registry().setText("UserID", name);
+        form.FormShow();
+        form.zustand().KonfigName = name;
+        form.baum().pfad_einfuegen("/home/" + name);
+        form.edTargetPath->setText(QString::fromUtf8(ziel));
+        form.speicher_einstellungen();
+    }
+
+    qibtest::TempOrdner ordner;
+    QByteArray vorher;
+    const QByteArray ich = windows_benutzer();
+};
+
+TEST_F(Einstellungen, AConfigurationSurvivesClosingAndStartingAgain) {
+    {
+        ScriptedDialogs dialoge;
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        form.FormShow();
+        // First start in an empty program folder: no chooser, the default entry is made.
+        EXPECT_EQ(form.zustand().KonfigName, ich);
+        ASSERT_NE(form.baum().standard_eintrag(), nullptr);
+        EXPECT_TRUE(dialoge.protokoll().isEmpty()) << dialoge.protokoll().join('\n').toStdString();
+
+        FolderNode* anna = form.baum().pfad_einfuegen("/home/anna");
+        form.baum().pfad_einfuegen("/home/anna/M\xfcll");
+        anna->Daten.ArchiveTag.setText("00.zip");
+        form.Sonderregeln().hinzufuegen("BAK", "*.bak;*.tmp");
+        form.fuelle_regellisten();
+        anna->Daten.ArchiveOnly.setText(form.Sonderregeln()[0].Guid);
+        form.edTargetPath->setText("/srv/QIBSave/");
+        form.edExtractBase->setText("/home/anna/wieder");
+        form.zustand().Passwort = "geheim 15 Zeich";
+        form.FormClose();
+        EXPECT_TRUE(dialoge.protokoll().isEmpty()) << dialoge.protokoll().join('\n').toStdString();
+    }
+    const QByteArray einstellungenVorher = einstellungen();
+    const QByteArray regelnVorher = regeln();
+    const QByteArray ini = datei("user.ini");
+    EXPECT_TRUE(ini.startsWith("[" + ich + "]\r\nTargetPath=/srv/QIBSave/\r\n"
+                               "ExtractPath=/home/anna/wieder\r\nPassword=" +
+                               passwort_verschluesseln("geheim 15 Zeich") + "\r\nLastUpdate="));
+    EXPECT_TRUE(regelnVorher.startsWith("1\r\nBAK\r\n{"));
+    EXPECT_EQ(Registry().text("UserID"), ich);
+
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    EXPECT_EQ(form.edTargetPath->text(), "/srv/QIBSave/");
+    EXPECT_EQ(form.zustand().Passwort, "geheim 15 Zeich");
+    ASSERT_EQ(form.Sonderregeln().anzahl(), 1);
+    EXPECT_EQ(form.comboArchiveOnly->count(), 1);
+    EXPECT_EQ(form.baum().topLevelCount(), 2);
+    form.FormClose();
+    EXPECT_EQ(einstellungen(), einstellungenVorher);
+    EXPECT_EQ(regeln(), regelnVorher);
+    EXPECT_EQ(datei("user.ini"), ini);
+    EXPECT_TRUE(dialoge.protokoll().isEmpty()) << dialoge.protokoll().join('\n').toStdString();
+}
+
+TEST_F(Einstellungen, TheSwitchCommandAndTheChooserAtTheNextStart) {
+    konfiguration_anlegen("Anna", "/ziel/anna/");
+    {
+        // Only the active configuration: nothing changes.
+        ScriptedDialogs dialoge;
+        dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        form.FormShow();
+        form.btnDifConfig->click();
+        EXPECT_FALSE(form.zustand().KonfigWechsel);
+        EXPECT_EQ(dialoge.protokoll(),
+                  QStringList{"modal: noticeForm [1] Es sind keine anderen Konfigurationen vorhanden."});
+    }
+    konfiguration_anlegen("Ben", "/ziel/ben/");
+    {
+        ScriptedDialogs dialoge;
+        dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        form.show();
+        form.btnDifConfig->click();
+        EXPECT_TRUE(form.zustand().KonfigWechsel);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(Registry().text("UserID"), NeuerBenutzerMarke);
+        EXPECT_EQ(IniDatei(ordner.pfad() + "user.ini").abschnitte(), (QList<QByteArray>{"Anna", "Ben"}));
+    }
+    // The next start offers both configurations; the user picks Anna.
+    ScriptedDialogs dialoge;
+    bool neuFrei = true;
+    dialoge.bei_modal([&](QDialog& d) {
+        auto& chooser = static_cast<TfrmConfig&>(d);
+        neuFrei = chooser.btnNew->isEnabled();
+        chooser.lbConfig->item(0)->setSelected(true);
+        chooser.btnLoad->click();
+        return d.result();
+    });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    EXPECT_EQ(form.zustand().KonfigName, "Anna");
+    EXPECT_EQ(form.edTargetPath->text(), "/ziel/anna/");
+    EXPECT_EQ(form.baum().topLevel().front()->child(0)->child(0)->Caption, "Anna");
+    EXPECT_EQ(neuFrei, ich != "Anna" && ich != "Ben");
+    form.FormClose();
+    EXPECT_EQ(Registry().text("UserID"), "Anna");
+}
+
+TEST_F(Einstellungen, CancellingTheChooserEndsWithoutSaving) {
+    konfiguration_anlegen("Anna", "/ziel/anna/");
+    Registry().setText("UserID", NeuerBenutzerMarke);
+    const QByteArray ini = datei("user.ini");
+    ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    form.edTargetPath->setText("/anders/");
+    form.FormClose();
+    EXPECT_EQ(datei("user.ini"), ini);
+    EXPECT_EQ(Registry().text("UserID"), NeuerBenutzerMarke);
+}
+
+TEST_F(Einstellungen, RuleReferencesOnTheFolderPage) {
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    // No rules: the rule boxes stay disabled, the lists empty.
+    FolderNode* anna = form.baum().pfad_einfuegen("/home/anna");
+    anna->Daten.InheritSettings = 0;
+    form.auswaehlen(anna);
+    EXPECT_FALSE(form.cbArchiveOnly->isEnabled());
+    EXPECT_EQ(form.comboArchiveOnly->count(), 0);
+
+    form.Sonderregeln().hinzufuegen("eins", "*.1");
+    form.Sonderregeln().hinzufuegen("zwei", "*.2");
+    form.fuelle_regellisten();
+    form.ordner_anzeigen(anna);
+    ASSERT_TRUE(form.cbArchiveOnly->isEnabled());
+    form.cbArchiveOnly->click();
+    form.comboArchiveOnly->setCurrentIndex(1);
+    emit form.comboArchiveOnly->activated(1);
+    EXPECT_EQ(anna->Daten.ArchiveOnly.text(), form.Sonderregeln()[1].Guid);
+    form.cbArchiveExclude->click();
+    EXPECT_EQ(anna->Daten.ArchiveExclude.text(), form.Sonderregeln()[0].Guid);
+    form.cbArchiveExclude->click();
+    EXPECT_TRUE(anna->Daten.ArchiveExclude.isEmpty());
+
+    // The referred rule is deleted: showing the folder drops the reference with a notice.
+    form.Sonderregeln().loeschen(1);
+    form.fuelle_regellisten();
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    form.ordner_anzeigen(anna);
+    EXPECT_FALSE(form.cbArchiveOnly->isChecked());
+    EXPECT_TRUE(anna->Daten.ArchiveOnly.isEmpty());
+    ASSERT_EQ(dialoge.protokoll().size(), 1);
+    EXPECT_TRUE(dialoge.protokoll()[0].contains("Der Verweis von 'Es sollen nur diese Dateien"));
+}
+
+} // namespace
