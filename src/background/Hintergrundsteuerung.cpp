@@ -17,13 +17,14 @@
 
 namespace qib {
 
-Hintergrundsteuerung::Hintergrundsteuerung(QWidget& hauptfenster, Hauptzustand& zustand, Hinweise& hinweise)
+Hintergrundsteuerung::Hintergrundsteuerung(QWidget& hauptfenster, Hauptzustand& zustand,
+                                           TfrmBackground& frmBackground, TfrmBackClose& frmBackClose)
     : QObject(&hauptfenster),
       TrayVerfuegbar(&QSystemTrayIcon::isSystemTrayAvailable),
       Hauptfenster(hauptfenster),
       Zustand(zustand),
-      frmBackClose_(new TfrmBackClose(&hauptfenster)),
-      frmBackground_(new TfrmBackground(hinweise, *frmBackClose_, &hauptfenster)),
+      frmBackClose_(&frmBackClose),
+      frmBackground_(&frmBackground),
       TrayIcon1_(new TTrayIcon(this)),
       archivierung_(this) {
     connect(TrayIcon1_, &TTrayIcon::JetztArchivieren, &archivierung_, &Hintergrundarchivierung::jetzt_archivieren);

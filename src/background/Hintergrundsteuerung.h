@@ -9,7 +9,6 @@ class QWidget;
 
 namespace qib {
 
-class Hinweise;
 class Registry;
 class TTrayIcon;
 class TfrmBackClose;
@@ -26,7 +25,8 @@ struct Hauptzustand;
 class Hintergrundsteuerung final : public QObject {
     Q_OBJECT
 public:
-    Hintergrundsteuerung(QWidget& hauptfenster, Hauptzustand& zustand, Hinweise& hinweise);
+    Hintergrundsteuerung(QWidget& hauptfenster, Hauptzustand& zustand, TfrmBackground& frmBackground,
+                         TfrmBackClose& frmBackClose);
     ~Hintergrundsteuerung() override;
     Hintergrundsteuerung(const Hintergrundsteuerung&) = delete;
     Hintergrundsteuerung& operator=(const Hintergrundsteuerung&) = delete;

@@ -17,8 +17,7 @@
 
 namespace qib {
 
-TfrmBackground::TfrmBackground(Hinweise& hinweise, TfrmBackClose& backClose, QWidget* parent)
-    : QDialog(parent), Hinweise_(hinweise), BackClose(backClose) {
+TfrmBackground::TfrmBackground(QWidget* parent) : QDialog(parent) {
     setObjectName("frmBackground");
     setWindowTitle(QString::fromUtf8("Automatische Hintergrundsicherung"));
 
@@ -88,6 +87,11 @@ TfrmBackground::TfrmBackground(Hinweise& hinweise, TfrmBackClose& backClose, QWi
     setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
 }
 
+void TfrmBackground::verbinden(Hinweise* hinweise, TfrmBackClose* backClose) {
+    Hinweise_ = hinweise;
+    BackClose = backClose;
+}
+
 void TfrmBackground::cbBack_enableClick() {
     const bool an = cbBack_enable->isChecked();
     edcheckIntervall->setEnabled(an);
@@ -100,12 +104,13 @@ quint32 TfrmBackground::intervall() const {
 }
 
 void TfrmBackground::done(int ergebnis) {
-    if (cbBack_enable->isChecked()) {
-        Hinweise_.AddEvent("Die Einstellung wird erst aktiv, wenn Sie das Programm schließen.", Information);
-        Hinweise_.ShowEvents();
+    if (cbBack_enable->isChecked() && Hinweise_) {
+        Hinweise_->AddEvent("Die Einstellung wird erst aktiv, wenn Sie das Programm schließen.", Information);
+        Hinweise_->ShowEvents();
     }
     // A changed setting deserves the question at the next close again.
-    BackClose.savesetting->setChecked(false);
+    if (BackClose)
+        BackClose->savesetting->setChecked(false);
     QDialog::done(ergebnis);
 }
 

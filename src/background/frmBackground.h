@@ -18,9 +18,12 @@ class TfrmBackClose;
 class TfrmBackground final : public QDialog {
     Q_OBJECT
 public:
-    TfrmBackground(Hinweise& hinweise, TfrmBackClose& backClose, QWidget* parent = nullptr);
+    explicit TfrmBackground(QWidget* parent = nullptr);
     TfrmBackground(const TfrmBackground&) = delete;
     TfrmBackground& operator=(const TfrmBackground&) = delete;
+
+    // Where the closing notice goes, and the dialog whose "Nicht mehr nachfragen" closing clears.
+    void verbinden(Hinweise* hinweise, TfrmBackClose* backClose);
 
     // Opens a topic of the help pages (set by the main window).
     std::function<void(const QByteArray& thema)> HilfeZeigen;
@@ -39,8 +42,8 @@ protected:
     void done(int ergebnis) override;
 
 private:
-    Hinweise& Hinweise_;
-    TfrmBackClose& BackClose;
+    Hinweise* Hinweise_ = nullptr;
+    TfrmBackClose* BackClose = nullptr;
 };
 
 } // namespace qib

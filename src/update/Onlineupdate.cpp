@@ -5,14 +5,14 @@
 #include "update/frmupdate.h"
 #include "update/frmupdateask.h"
 
-#include <QWidget>
 
 namespace qib {
 
-Onlineupdate::Onlineupdate(QWidget& hauptfenster, double& letztePruefung, Hinweise& hinweise)
-    : QObject(&hauptfenster),
-      frmupdate_(new Tfrmupdate(hinweise, &hauptfenster)),
-      frmupdateask_(new Tfrmupdateask(&hauptfenster)),
+Onlineupdate::Onlineupdate(QObject* eltern, double& letztePruefung, Tfrmupdate& frmupdate,
+                           Tfrmupdateask& frmupdateask, Hinweise& hinweise)
+    : QObject(eltern),
+      frmupdate_(&frmupdate),
+      frmupdateask_(&frmupdateask),
       pruefung_(letztePruefung, hinweise) {
     pruefung_.Fragen = [this] { return Tfrmupdateask::antwort(Dialogs::aktuell().modal(*frmupdateask_)); };
     pruefung_.Abrufen = [](const QUrl& adresse) { return http_get(adresse); };

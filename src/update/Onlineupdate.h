@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-class QWidget;
-
 namespace qib {
 
 class Hinweise;
@@ -18,7 +16,8 @@ class Onlineupdate final : public QObject {
     Q_OBJECT
 public:
     // letztePruefung: the main window's last-check time, which reaches user.ini with its settings.
-    Onlineupdate(QWidget& hauptfenster, double& letztePruefung, Hinweise& hinweise);
+    Onlineupdate(QObject* eltern, double& letztePruefung, Tfrmupdate& frmupdate, Tfrmupdateask& frmupdateask,
+                 Hinweise& hinweise);
     Onlineupdate(const Onlineupdate&) = delete;
     Onlineupdate& operator=(const Onlineupdate&) = delete;
 

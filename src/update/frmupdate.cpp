@@ -15,8 +15,8 @@
 
 namespace qib {
 
-Tfrmupdate::Tfrmupdate(Hinweise& hinweise, QWidget* parent)
-    : QDialog(parent), UrlOeffnen([](const QUrl& url) { QDesktopServices::openUrl(url); }), Hinweise_(hinweise) {
+Tfrmupdate::Tfrmupdate(QWidget* parent)
+    : QDialog(parent), UrlOeffnen([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     setObjectName("frmupdate");
     setWindowTitle(QString::fromUtf8("Online Update"));
 
@@ -110,9 +110,11 @@ void Tfrmupdate::anzeigen(const Updateergebnis& ergebnis, const QByteArray& inst
 
 void Tfrmupdate::btndownClick() {
     if (!download_erlaubt(Download)) {
-        Hinweise_.AddEvent("Die Downloadadresse wird nicht geöffnet, da sie keine http- oder "
+        if (!Hinweise_)
+            return;
+        Hinweise_->AddEvent("Die Downloadadresse wird nicht geöffnet, da sie keine http- oder "
                            "https-Adresse ist: " + Download, Warnung);
-        Hinweise_.ShowEvents();
+        Hinweise_->ShowEvents();
         return;
     }
     UrlOeffnen(QUrl(QString::fromUtf8(Download)));

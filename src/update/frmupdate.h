@@ -18,9 +18,12 @@ struct Updateergebnis;
 class Tfrmupdate final : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrmupdate(Hinweise& hinweise, QWidget* parent = nullptr);
+    explicit Tfrmupdate(QWidget* parent = nullptr);
     Tfrmupdate(const Tfrmupdate&) = delete;
     Tfrmupdate& operator=(const Tfrmupdate&) = delete;
+
+    // Where the refusal of a download address goes.
+    void verbinden(Hinweise* hinweise) { Hinweise_ = hinweise; }
 
     // Fills the window from a reply; installiert is the installed version.
     void anzeigen(const Updateergebnis& ergebnis, const QByteArray& installiert);
@@ -40,7 +43,7 @@ public:
 private:
     void btndownClick();
 
-    Hinweise& Hinweise_;
+    Hinweise* Hinweise_ = nullptr;
     QByteArray Download;
 };
 
