@@ -100,15 +100,17 @@ bool Hintergrundsteuerung::FormCloseQuery() {
 }
 
 void Hintergrundsteuerung::zum_tray() {
-    Zustand.TrayRueckkehr = true;
     archivierung_.starten(frmBackground_->intervall(), frmBackground_->rbHours->isChecked());
     if (TrayVerfuegbar()) {
+        // Showing the window again must not load anything.
+        Zustand.TrayRueckkehr = true;
         TrayIcon1_->setActive(true);
         // Runs and notices open and close their windows while the main window is hidden; none of
         // them may end the program.
         QApplication::setQuitOnLastWindowClosed(false);
         Hauptfenster.hide();
     } else {
+        // A minimised window is never hidden, so its return is no show that could load anything.
         minimiert_ = true;
         Hauptfenster.showMinimized();
     }

@@ -9,14 +9,15 @@ namespace qib {
 class Hinweise;
 class Tfrmupdate;
 class Tfrmupdateask;
+struct Hauptzustand;
 
 // The update check as the main window uses it: Updatepruefung with Tfrmupdateask for the
 // question, the web client for the GET and Tfrmupdate for the result.
 class Onlineupdate final : public QObject {
     Q_OBJECT
 public:
-    // letztePruefung: the main window's last-check time, which reaches user.ini with its settings.
-    Onlineupdate(QObject* eltern, double& letztePruefung, Tfrmupdate& frmupdate, Tfrmupdateask& frmupdateask,
+    // The last-check time of zustand reaches user.ini with the main window's settings.
+    Onlineupdate(QObject* eltern, Hauptzustand& zustand, Tfrmupdate& frmupdate, Tfrmupdateask& frmupdateask,
                  Hinweise& hinweise);
     Onlineupdate(const Onlineupdate&) = delete;
     Onlineupdate& operator=(const Onlineupdate&) = delete;

@@ -59,9 +59,10 @@ bool download_erlaubt(const QByteArray& adresse) {
     return url.isValid() && (schema == "http" || schema == "https") && !url.host().isEmpty();
 }
 
-Updatepruefung::Updatepruefung(double& letztePruefung, Hinweise& hinweise)
+Updatepruefung::Updatepruefung(double& letztePruefung, const QByteArray& argument1, Hinweise& hinweise)
     : Jetzt([] { return zu_tdatetime(QDateTime::currentDateTime()); }),
       LetztePruefung(letztePruefung),
+      Argument1(argument1),
       Hinweise_(hinweise) {}
 
 bool Updatepruefung::frage_update() {

@@ -47,7 +47,9 @@ bool download_erlaubt(const QByteArray& adresse);
 // pruefe_update: the whole check, driven through its seams so that it runs without windows.
 class Updatepruefung final {
 public:
-    Updatepruefung(double& letztePruefung, Hinweise& hinweise);
+    // letztePruefung and argument1 are the main window's: the last-check time and the first
+    // command-line argument of this process.
+    Updatepruefung(double& letztePruefung, const QByteArray& argument1, Hinweise& hinweise);
     Updatepruefung(const Updatepruefung&) = delete;
     Updatepruefung& operator=(const Updatepruefung&) = delete;
 
@@ -59,8 +61,6 @@ public:
     std::function<void(const Updateergebnis&)> Zeigen;
     // "Now" as days since 30 December 1899 (tests set the clock).
     std::function<double()> Jetzt;
-    // The first command-line argument of this process.
-    QByteArray Argument1;
 
     void pruefe_update(bool vonHand);
     // Shows Tfrmupdateask and records the answer; true when the user wants the check now.
@@ -68,6 +68,7 @@ public:
 
 private:
     double& LetztePruefung;
+    const QByteArray& Argument1;
     Hinweise& Hinweise_;
 };
 
