@@ -403,14 +403,17 @@ QWidget* TForm1::seite_wiederherstellen() {
 QWidget* TForm1::seite_erweitert() {
     auto* seite = benannt(new QWidget, "tsAdvanced");
     auto* spalte = new QVBoxLayout(seite);
+    spalte->setSpacing(2);
     const auto eintrag = [&](const QString& titel, Bilder::Symbol bild, const QString& text, QPushButton*& ziel,
                              const char* name, const QString& beschriftung) {
         auto* box = gruppe(titel, seite);
         auto* zeile = new QHBoxLayout(box);
+        zeile->setContentsMargins(6, 2, 6, 2); // four groups share the page's height
         auto* symbol = new QLabel(box);
         symbol->setPixmap(Bilder::symbol(bild).pixmap(32, 32));
         zeile->addWidget(symbol, 0, Qt::AlignTop);
         auto* texte = new QVBoxLayout;
+        texte->setSpacing(0);
         texte->addWidget(fliesstext(text, box));
         zeile->addLayout(texte, 1);
         ziel = knopf(name, beschriftung, box);

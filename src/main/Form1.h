@@ -72,6 +72,8 @@ public:
     TTreeViewEx& ItemTreeEx() { return ItemTreeEx_; }
 
     // --- the folder tree ---
+    // Creates the default entry of a new configuration; the first-steps wizard then follows.
+    void standard_anlegen();
     FolderNode* ausgewaehlt() const;
     void auswaehlen(FolderNode* knoten);
     void ordner_hinzufuegen();
@@ -165,7 +167,8 @@ private:
     QWidget* seite_erweitert();
     void knoten_auswaehlen_bei_einfuegen(FolderNode* knoten);
 
-    // Handlers of the folder page.
+    // Handlers of the folder page. The two boxes that act on the node's own record share one.
+    void eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld);
     void cbInheritSettingsClick();
     void cbNewFolderClick();
     void cbNoArchiveClick();

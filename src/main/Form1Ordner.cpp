@@ -22,6 +22,11 @@ namespace qib {
 // ---------------------------------------------------------------------------------------------
 // tree commands
 
+void TForm1::standard_anlegen() {
+    baum_.standard_anlegen();
+    // The first-steps wizard is shown modally here once it exists.
+}
+
 FolderNode* TForm1::ausgewaehlt() const {
     return modell_->knoten(ItemTree->currentIndex());
 }
@@ -164,24 +169,22 @@ void TForm1::seite_sperren() {
         w->setEnabled(false);
 }
 
-void TForm1::cbInheritSettingsClick() {
+void TForm1::eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld) {
     FolderNode* knoten = ausgewaehlt();
     if (!knoten)
         return;
-    if (cbInheritSettings->isEnabled())
-        knoten->Daten.InheritSettings = cbInheritSettings->isChecked();
+    if (box->isEnabled())
+        knoten->Daten.*feld = box->isChecked();
     ordner_anzeigen(knoten);
     seite_aktualisieren();
 }
 
+void TForm1::cbInheritSettingsClick() {
+    eigene_einstellung_setzen(cbInheritSettings, &TFolderSettings::InheritSettings);
+}
+
 void TForm1::cbNewFolderClick() {
-    FolderNode* knoten = ausgewaehlt();
-    if (!knoten)
-        return;
-    if (cbNewFolder->isEnabled())
-        knoten->Daten.NewFolder = cbNewFolder->isChecked();
-    ordner_anzeigen(knoten);
-    seite_aktualisieren();
+    eigene_einstellung_setzen(cbNewFolder, &TFolderSettings::NewFolder);
 }
 
 void TForm1::cbNoArchiveClick() {

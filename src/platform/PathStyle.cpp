@@ -7,18 +7,15 @@ namespace qib {
 
 namespace {
 
-// Upper-cased text for the Windows style's matching; names that are not valid UTF-8 are
-// matched byte for byte, so that two different undecodable names never collapse into one.
-bool gleich_ohne_gross_klein(const QByteArray& a, const QByteArray& b) {
-    if (a == b)
-        return true;
-    QStringDecoder decoderA(QStringDecoder::Utf8);
-    QStringDecoder decoderB(QStringDecoder::Utf8);
-    const QString textA = decoderA.decode(a);
-    const QString textB = decoderB.decode(b);
-    if (decoderA.hasError() || decoderB.hasError())
-        return false;
-    return textA.toUpper() == textB.toUpper();
+// Upper-cased text for the Windows style's matching; names that are not valid UTF-8 keep their
+// bytes behind a marker byte that UTF-8 never contains, so that two different undecodable names
+// never collapse into one.
+QByteArray grossgeschrieben(const QByteArray& name) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(name);
+    if (decoder.hasError())
+        return '\xff' + name;
+    return text.toUpper().toUtf8();
 }
 
 } // namespace
@@ -42,7 +39,11 @@ const PathStyle& PathStyle::dieses_system() {
 }
 
 bool PathStyle::gleicher_name(const QByteArray& a, const QByteArray& b) const {
-    return art_ == Art::Windows ? gleich_ohne_gross_klein(a, b) : a == b;
+    return a == b || (art_ == Art::Windows && grossgeschrieben(a) == grossgeschrieben(b));
+}
+
+QByteArray PathStyle::vergleichsschluessel(const QByteArray& name) const {
+    return art_ == Art::Windows ? grossgeschrieben(name) : name;
 }
 
 bool PathStyle::ist_laufwerk_ohne_trenner(const QByteArray& pfad) const {

@@ -21,6 +21,8 @@ public:
     char trenner() const { return trenner_; }
     // Whether two folder names (or root captions) denote the same folder.
     bool gleicher_name(const QByteArray& a, const QByteArray& b) const;
+    // A key that is equal exactly for names that denote the same folder (for hashing).
+    QByteArray vergleichsschluessel(const QByteArray& name) const;
     // Windows only: a bare drive such as "D:" that needs its backslash.
     bool ist_laufwerk_ohne_trenner(const QByteArray& pfad) const;
     // Windows only: a network path "\\srv\...".

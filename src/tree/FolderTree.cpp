@@ -3,6 +3,7 @@
 #include "platform/Dateisystem.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 
@@ -295,8 +296,14 @@ void FolderTree::unterordner_einlesen(const QByteArray& ordner, FolderNode* node
         if (eintrag.Ordner && !eintrag.Verknuepfung)
             unterordner.push_back(eintrag.Name);
     });
+    // The children known before the scan, by name; with several matches the last one counts.
+    // (A folder lists each name once, so children added below need no entry.)
+    QHash<QByteArray, FolderNode*> bekannt;
+    bekannt.reserve(node->childCount());
+    for (const auto& kind : node->children_)
+        bekannt.insert(stil_.vergleichsschluessel(kind->Caption), kind.get());
     for (const QByteArray& name : unterordner) {
-        FolderNode* kind = letztes_passendes_kind(node, name);
+        FolderNode* kind = bekannt.value(stil_.vergleichsschluessel(name));
         if (!kind) {
             kind = knoten_anhaengen(node, name);
             knotendaten_anlegen(kind, true, false);
