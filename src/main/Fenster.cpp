@@ -1,11 +1,16 @@
 #include "main/Fenster.h"
 
+#include "background/frmBackClose.h"
+#include "background/frmBackground.h"
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
 #include "main/FrmWait.h"
 #include "rules/FrmEditList.h"
 #include "rules/FrmList.h"
+#include "update/frmupdate.h"
+#include "update/frmupdateask.h"
+#include "wizard/frmWizard.h"
 
 namespace qib {
 
@@ -32,13 +37,21 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     // TfrmSetPassword, TfrmArchive, TfrmPassReq, TfrmCredits, TfrmReboot, TfrmInfo
     frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
-    // TfrmWizard, TfrmBackground, TfrmBackClose, Tfrmupdate, Tfrmupdateask
+    frmWizard = anlegen<TfrmWizard>("TfrmWizard");
+    frmBackground = anlegen<TfrmBackground>("TfrmBackground");
+    frmBackClose = anlegen<TfrmBackClose>("TfrmBackClose");
+    frmupdate = anlegen<Tfrmupdate>("Tfrmupdate");
+    frmupdateask = anlegen<Tfrmupdateask>("Tfrmupdateask");
 
     TForm1* form1 = Form1.get();
     frmEditList->verbinden(&form1->Sonderregeln(), noticeForm);
     frmList->verbinden(&form1->Sonderregeln(), frmEditList, noticeForm);
     frmList->RegelnGeaendert = [form1] { form1->fuelle_regellisten(); };
     frmConfig->verbinden(noticeForm);
+    frmWizard->verbinden(form1, frmWait, noticeForm);
+    frmBackground->verbinden(noticeForm, frmBackClose);
+    frmupdate->verbinden(noticeForm);
+    form1->hintergrund_einrichten();
 }
 
 Fenster::~Fenster() {

@@ -11,7 +11,12 @@ class TnoticeForm;
 class TfrmConfig;
 class TfrmEditList;
 class TfrmList;
+class TfrmBackClose;
+class TfrmBackground;
 class TfrmWait;
+class TfrmWizard;
+class Tfrmupdate;
+class Tfrmupdateask;
 
 // Every window of the program, created once at start in a fixed order and kept until the end.
 // The main window comes first and owns the dialogs (they are its children), so that dialogs
@@ -38,6 +43,11 @@ public:
     TfrmEditList* frmEditList = nullptr;
     TfrmConfig* frmConfig = nullptr;
     TfrmWait* frmWait = nullptr;
+    TfrmWizard* frmWizard = nullptr;
+    TfrmBackground* frmBackground = nullptr;
+    TfrmBackClose* frmBackClose = nullptr;
+    Tfrmupdate* frmupdate = nullptr;
+    Tfrmupdateask* frmupdateask = nullptr;
 
 private:
     template <typename T>

@@ -62,13 +62,16 @@ protected:
 TEST_F(Einstellungen, AConfigurationSurvivesClosingAndStartingAgain) {
     {
         ScriptedDialogs dialoge;
+        dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
         Fenster fenster;
         TForm1& form = *fenster.Form1;
         form.FormShow();
-        // First start in an empty program folder: no chooser, the default entry is made.
+        // First start in an empty program folder: no chooser, the default entry is made and the
+        // first-steps wizard follows it.
         EXPECT_EQ(form.zustand().KonfigName, ich);
         ASSERT_NE(form.baum().standard_eintrag(), nullptr);
-        EXPECT_TRUE(dialoge.protokoll().isEmpty()) << dialoge.protokoll().join('\n').toStdString();
+        EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: frmWizard"});
+        dialoge.protokoll_leeren();
 
         FolderNode* anna = form.baum().pfad_einfuegen("/home/anna");
         form.baum().pfad_einfuegen("/home/anna/M\xfcll");
@@ -172,9 +175,11 @@ TEST_F(Einstellungen, CancellingTheChooserEndsWithoutSaving) {
 
 TEST_F(Einstellungen, RuleReferencesOnTheFolderPage) {
     ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); }); // the first-steps wizard
     Fenster fenster;
     TForm1& form = *fenster.Form1;
     form.FormShow();
+    dialoge.protokoll_leeren();
     // No rules: the rule boxes stay disabled, the lists empty.
     FolderNode* anna = form.baum().pfad_einfuegen("/home/anna");
     anna->Daten.InheritSettings = 0;
