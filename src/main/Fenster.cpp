@@ -1,11 +1,14 @@
 #include "main/Fenster.h"
 
+#include "archive/frmArchive.h"
 #include "background/frmBackClose.h"
 #include "background/frmBackground.h"
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
 #include "main/FrmWait.h"
+#include "password/frmPassReq.h"
+#include "password/frmSetPassword.h"
 #include "rules/FrmEditList.h"
 #include "rules/FrmList.h"
 #include "update/frmupdate.h"
@@ -18,10 +21,10 @@ namespace {
 Fenster* aktuelleFenster = nullptr;
 }
 
-template <typename T>
-T* Fenster::anlegen(const char* klasse) {
+template <typename T, typename... Args>
+T* Fenster::anlegen(const char* klasse, Args&&... args) {
     reihenfolge_ << klasse;
-    return new T(Form1.get());
+    return new T(std::forward<Args>(args)..., Form1.get());
 }
 
 Fenster::Fenster() : vorher_(aktuelleFenster) {
@@ -34,7 +37,13 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmList = anlegen<TfrmList>("TfrmList");
     frmEditList = anlegen<TfrmEditList>("TfrmEditList");
     // Their places in the order, as they are built:
-    // TfrmSetPassword, TfrmArchive, TfrmPassReq, TfrmCredits, TfrmReboot, TfrmInfo
+    frmSetPassword = anlegen<TfrmSetPassword>("TfrmSetPassword", *noticeForm);
+    TForm1& form1 = *Form1;
+    frmArchive = anlegen<TfrmArchive>("TfrmArchive", form1.baum(), form1.Sonderregeln(), *noticeForm);
+    frmArchive->Einstellungen = [&form1] { return form1.laufeinstellungen(); };
+    frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
+    frmArchive->frmPassReq = frmPassReq;
+    // TfrmCredits, TfrmReboot, TfrmInfo
     frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
     frmWizard = anlegen<TfrmWizard>("TfrmWizard");
@@ -43,15 +52,14 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmupdate = anlegen<Tfrmupdate>("Tfrmupdate");
     frmupdateask = anlegen<Tfrmupdateask>("Tfrmupdateask");
 
-    TForm1* form1 = Form1.get();
-    frmEditList->verbinden(&form1->Sonderregeln(), noticeForm);
-    frmList->verbinden(&form1->Sonderregeln(), frmEditList, noticeForm);
-    frmList->RegelnGeaendert = [form1] { form1->fuelle_regellisten(); };
+    frmEditList->verbinden(&form1.Sonderregeln(), noticeForm);
+    frmList->verbinden(&form1.Sonderregeln(), frmEditList, noticeForm);
+    frmList->RegelnGeaendert = [&form1] { form1.fuelle_regellisten(); };
     frmConfig->verbinden(noticeForm);
-    frmWizard->verbinden(form1, frmWait, noticeForm);
+    frmWizard->verbinden(&form1, frmWait, noticeForm);
     frmBackground->verbinden(noticeForm, frmBackClose);
     frmupdate->verbinden(noticeForm);
-    form1->hintergrund_einrichten();
+    form1.hintergrund_einrichten();
 }
 
 Fenster::~Fenster() {

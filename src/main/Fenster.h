@@ -8,11 +8,14 @@ namespace qib {
 
 class TForm1;
 class TnoticeForm;
+class TfrmArchive;
+class TfrmBackClose;
+class TfrmBackground;
 class TfrmConfig;
 class TfrmEditList;
 class TfrmList;
-class TfrmBackClose;
-class TfrmBackground;
+class TfrmPassReq;
+class TfrmSetPassword;
 class TfrmWait;
 class TfrmWizard;
 class Tfrmupdate;
@@ -42,6 +45,9 @@ public:
     TfrmList* frmList = nullptr;
     TfrmEditList* frmEditList = nullptr;
     TfrmConfig* frmConfig = nullptr;
+    TfrmSetPassword* frmSetPassword = nullptr;
+    TfrmArchive* frmArchive = nullptr;
+    TfrmPassReq* frmPassReq = nullptr;
     TfrmWait* frmWait = nullptr;
     TfrmWizard* frmWizard = nullptr;
     TfrmBackground* frmBackground = nullptr;
@@ -50,8 +56,8 @@ public:
     Tfrmupdateask* frmupdateask = nullptr;
 
 private:
-    template <typename T>
-    T* anlegen(const char* klasse);
+    template <typename T, typename... Args>
+    T* anlegen(const char* klasse, Args&&... args);
 
     QStringList reihenfolge_;
     Fenster* vorher_ = nullptr;

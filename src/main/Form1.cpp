@@ -113,6 +113,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(comboArchiveExclude, &QComboBox::activated, this, &TForm1::cbArchiveExcludeClick);
     connect(btnEditLists, &QPushButton::clicked, this, &TForm1::btnEditListsClick);
     connect(btnDifConfig, &QPushButton::clicked, this, &TForm1::btnDifConfigClick);
+    laeufe_verbinden();
 }
 
 TForm1::~TForm1() {

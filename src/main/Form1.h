@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/ArchiveRun.h"
 #include "main/Hauptzustand.h"
 #include "rules/RegelDatei.h"
 #include "tree/FolderTree.h"
@@ -99,6 +100,17 @@ public:
     // "&Konfigurieren": the background-archiving dialog.
     void Button6Click();
 
+    // --- the runs over the archives and the password (Form1Laeufe.cpp) ---
+    void toolbArchiveClick();
+    void btnRestoreClick();
+    void Button2Click(); // "Aufräumen"
+    void Button3Click(); // "Löschen"
+    void btnPasswordClick();
+    // Deletes the archive of every folder of the tree and empties every tag.
+    void alle_archive_loeschen();
+    // What a run takes from this window.
+    RunConfig laufeinstellungen() const;
+
     // Window placement in the registry values Left, Top, Width, Height and State.
     void platzierung_laden();
     void platzierung_speichern();
@@ -193,6 +205,7 @@ private:
     static void ItemTreeRequestDataSize(TTreeViewEx& sender, FolderNode* node, int& size);
 
     void sitzung_beenden(QSessionManager& sitzung);
+    void laeufe_verbinden();
 
     Hauptzustand zustand_;
     FolderTree baum_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/Sonderregeln.h"
+
 #include <QByteArray>
 
 namespace qib {
@@ -21,6 +23,8 @@ struct Hauptzustand {
     double LastUpdate = 0.0;
     // The first command-line argument; any non-empty one suppresses the automatic update check.
     QByteArray Argument1;
+    // The special rules of the configuration; the runs expand the folders' references with them.
+    TSonderregelListe Regeln;
 };
 
 // The UserID value that makes the next start offer the configuration chooser.

@@ -6,7 +6,6 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("QIB Archiver SE");
-    QApplication::setQuitOnLastWindowClosed(true);
 
     qib::Fenster fenster;
     qib::TForm1& form1 = *fenster.Form1;

@@ -109,6 +109,12 @@ void FolderTree::leeren() {
     ersetzen({});
 }
 
+FolderNode* FolderTree::naechstes_geschwister(const FolderNode* node) const {
+    const auto& geschwister = node->parent_ ? node->parent_->children_ : top_;
+    const std::size_t naechste = std::size_t(node->row_) + 1;
+    return naechste < geschwister.size() ? geschwister[naechste].get() : nullptr;
+}
+
 void FolderTree::alle_knoten(const std::function<void(FolderNode*)>& besuch) const {
     // Iterative, so that very deep trees cannot exhaust the stack.
     std::vector<FolderNode*> offen;

@@ -118,6 +118,8 @@ public:
     // Replaces the whole tree (loading a settings file); the old nodes are freed.
     void ersetzen(std::vector<std::unique_ptr<FolderNode>> topLevel);
     void leeren();
+    // The sibling after the node (top-level nodes included), or null for the last one.
+    FolderNode* naechstes_geschwister(const FolderNode* node) const;
     // Calls besuch for every node, depth-first, parents before children, in tree order.
     void alle_knoten(const std::function<void(FolderNode*)>& besuch) const;
     void setObserver(FolderTreeObserver* observer) { observer_ = observer; }

@@ -276,6 +276,8 @@ TEST(Struktur, RemovingANodeRenumbersItsSiblingsAndReplacingLoadsDetachedNodes) 
     ASSERT_EQ(baum.topLevelCount(), 2);
     EXPECT_EQ(baum.topLevel()[1]->Caption, "c");
     EXPECT_EQ(baum.topLevel()[1]->row(), 1);
+    EXPECT_EQ(baum.naechstes_geschwister(baum.topLevel()[0].get()), baum.topLevel()[1].get());
+    EXPECT_EQ(baum.naechstes_geschwister(baum.topLevel()[1].get()), nullptr);
 
     std::vector<std::unique_ptr<FolderNode>> neu;
     neu.push_back(std::make_unique<FolderNode>("x"));

@@ -1,0 +1,353 @@
+#include "archive/ArchiveRun.h"
+
+#include "archive/ArchiveNaming.h"
+#include "platform/Dateisystem.h"
+
+#include <system_error>
+
+#include <QtMath>
+
+#include <unistd.h>
+
+namespace qib {
+
+namespace {
+
+FolderNode* naechster_geschwister(const FolderTree& tree, const FolderNode* node) {
+    const int next = node->row() + 1;
+    if (const FolderNode* parent = node->parent())
+        return next < parent->childCount() ? parent->child(next) : nullptr;
+    return next < tree.topLevelCount() ? tree.topLevel()[std::size_t(next)].get() : nullptr;
+}
+
+FolderNode* erster_knoten(const FolderTree& tree) {
+    return tree.isEmpty() ? nullptr : tree.topLevel().front().get();
+}
+
+// The node after this one's subtree: its next sibling, else that of its nearest ancestor
+// below stop (nothing when there is none).
+FolderNode* nach_teilbaum(const FolderTree& tree, const FolderNode* node,
+                          const FolderNode* stop = nullptr) {
+    for (const FolderNode* n = node; n && n != stop; n = n->parent())
+        if (FolderNode* sibling = naechster_geschwister(tree, n))
+            return sibling;
+    return nullptr;
+}
+
+// The node after this one in depth-first order, each node before its children.
+FolderNode* naechster_knoten(const FolderTree& tree, const FolderNode* node) {
+    return node->childCount() > 0 ? node->child(0) : nach_teilbaum(tree, node);
+}
+
+// The default entry is the top-level node of that caption; a folder of the same name further
+// down is a folder like any other and is backed up.
+bool ist_standard_eintrag(const FolderNode* node) {
+    return !node->parent() && node->hat_standard_caption();
+}
+
+} // namespace
+
+ArchiveRun::ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunZip& zip,
+                       RunView& view, Hinweise& notices)
+    : Tree(tree), Regeln(regeln), Zip(zip), View(view), Notices(notices) {}
+
+QByteArray ArchiveRun::mit_trenner(QByteArray path) const {
+    if (!path.endsWith(Tree.stil().trenner()))
+        path += Tree.stil().trenner();
+    return path;
+}
+
+void ArchiveRun::ausfuehren(const RunConfig& config) {
+    Config = config;
+    Naming.emplace(Tree, Config.Zielpfad, Config.KonfigName);
+    Fehlerliste.clear();
+    Aufgegeben = false;
+    View.nachrichten_verarbeiten();
+    View.lbActions("Init...");
+    View.lbDescrib("");
+
+    if (Config.Zielpfad.isEmpty() || !mindestens_zwei_knoten(Tree)) {
+        Notices.AddEvent("Bitte vervollständigen Sie zuerst die Konfiguration.", 0);
+        Notices.ShowEvents();
+        Abbruch = true;
+        View.schliessen();
+        return;
+    }
+    if (ModusSichern && !schreibtest(Config.Zielpfad)) {
+        // Abbruch keeps its value: in the command-line mode a requested shutdown still follows.
+        Notices.AddEvent("Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2);
+        Notices.ShowEvents();
+        View.schliessen();
+        return;
+    }
+
+    Zaehler = 0;
+    Abbruch = false;
+    if (ModusWiederherstellen)
+        archive_wiederherstellen(true);
+    else
+        baum_durchlaufen(true);
+
+    EntireMaximum = Zaehler;
+    EntirePosition = 0;
+    View.pbArchiveEntire(EntireMaximum, EntirePosition);
+
+    if (ModusWiederherstellen) {
+        archive_wiederherstellen(false);
+    } else {
+        baum_durchlaufen(false);
+        if (!Abbruch) {
+            try {
+                Naming->log_schreiben(QDateTime::currentDateTime());
+            } catch (const std::system_error& e) {
+                // The log's failure ends the run here; the window stays open for the report.
+                Fehlerliste.append({Naming->logdatei(), QByteArray(e.code().message().c_str())});
+                View.fehlerbericht(QByteArray(e.what()));
+                return;
+            }
+        }
+    }
+
+    // A failed zip operation does not stop the run, but the run must not end looking like
+    // a success: every failure becomes an error notice of its own.
+    for (const Fehler& f : std::as_const(Fehlerliste))
+        Notices.AddEvent("Fehler bei " + f.pfad + ": " + f.meldung, 2);
+    if (Abbruch)
+        Notices.AddEvent("Der Vorgang wurde abgebrochen!", 2);
+    else if (!ModusSichern && !ModusWiederherstellen)
+        Notices.AddEvent("Die Sicherung wurde aufgeräumt.", 0);
+    Notices.ShowEvents();
+    View.schliessen();
+}
+
+void ArchiveRun::baum_durchlaufen(bool count_only) {
+    const bool cleanup = !ModusSichern && !ModusWiederherstellen;
+    // The successor is taken after the node's work: a new-subfolder search adds children
+    // below the current node, and they are to be visited in the same pass.
+    for (FolderNode* node = erster_knoten(Tree); node; node = naechster_knoten(Tree, node)) {
+        if (ist_standard_eintrag(node))
+            continue;
+        if (count_only) {
+            const TFolderSettings& e = Tree.wirksame_einstellungen(node);
+            if (cleanup || (!e.PathOnly && !e.NoArchive))
+                ++Zaehler;
+        } else if (ModusSichern) {
+            ordner_sichern(node);
+        } else if (cleanup) {
+            ordner_aufraeumen(node);
+        }
+    }
+    if (!count_only && cleanup)
+        verschwundene_entfernen();
+}
+
+void ArchiveRun::entire_step() {
+    // A progress bar stops at its maximum; folders found during the run go past the count.
+    EntirePosition = qMin(EntirePosition + 1, EntireMaximum);
+    View.pbArchiveEntire(EntireMaximum, EntirePosition);
+}
+
+void ArchiveRun::melde_fehler(const QByteArray& pfad, const ZipFehler& fehler) {
+    if (fehler && !Aufgegeben)
+        Fehlerliste.append({pfad, *fehler});
+}
+
+void ArchiveRun::ordner_sichern(FolderNode* node) {
+    QByteArray path = Naming->ordnerpfad(node);
+    View.lbDescrib("Sichere..");
+    View.lbActions(path);
+
+    // A copy: the new-subfolder search below may change the tree's records.
+    const TFolderSettings e = Tree.wirksame_einstellungen(node);
+    if (e.PathOnly)
+        return;
+    if (e.NewFolder && Tree.neue_ordner_wirksam(node)) {
+        View.lbDescrib("Suche...");
+        // The node is the one pfad_einfuegen (path) finds for a folder already in the tree;
+        // taking it directly keeps a drive root's record, which pfad_einfuegen would reset.
+        Tree.unterordner_einlesen(path, node);
+        View.lbDescrib("Sichere..");
+    }
+    if (e.NoArchive)
+        return;
+
+    entire_step();
+    if (node->Daten.ArchiveTag.isEmpty())
+        node->Daten.ArchiveTag.setText(Naming->neue_kennung());
+    const QByteArray archive = Naming->archivdatei(node);
+    // An archive that cannot be read makes AddFiles fail, with the reader's message.
+    Zip.ZipFileName(archive);
+
+    path = mit_trenner(path);
+    AddJob job;
+    job.RootDir = "'" + path + "'";
+    job.AddCompLevel = e.Compression;
+    job.AddEncrypt = !Config.Passwort.isEmpty();
+    Zip.Password(Config.Passwort);
+    job.FSpecArgs = einschluss_masken(Regeln, e.ArchiveOnly.text(), path);
+    job.FSpecArgsExcl = ausschluss_masken(Regeln, e.ArchiveExclude.text(), path);
+
+    if (!Abbruch)
+        melde_fehler(Naming->ordnerpfad(node), Zip.AddFiles(job));
+    if (!Tree.dateisystem().datei_existiert(archive)) {
+        node->Daten.ArchiveTag.setText(QByteArray());
+        Tree.geaendert(node);
+    }
+}
+
+void ArchiveRun::archive_wiederherstellen(bool count_only) {
+    View.lbDescrib("Extrahiere..");
+    View.lbActions("");
+    QByteArray folder = Config.Zielpfad;
+    if (folder.endsWith(Tree.stil().trenner()))
+        folder.chop(1);
+    View.nachrichten_verarbeiten();
+
+    QList<QByteArray> names;
+    Tree.dateisystem().eintraege_lesen(
+        folder, [&names](const Verzeichniseintrag& entry) { names.append(entry.Name); });
+    for (const QByteArray& name : std::as_const(names)) {
+        if (!name.startsWith("qib_") || !name.endsWith(".zip"))
+            continue;
+        if (count_only) {
+            ++Zaehler;
+            continue;
+        }
+        const QByteArray archive = folder + Tree.stil().trenner() + name;
+        View.lbActions(archive);
+        View.nachrichten_verarbeiten();
+        entire_step();
+        Zip.ZipFileName(archive);
+        if (!Abbruch)
+            melde_fehler(archive, Zip.ExtractFiles(Config.Basispfad, mit_trenner(Config.Basispfad)));
+    }
+}
+
+void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
+    const QByteArray path = Naming->ordnerpfad(node) + Tree.stil().trenner();
+    View.lbDescrib("Räume auf..");
+    View.lbActions(path);
+    View.nachrichten_verarbeiten();
+
+    const TFolderSettings& e = Tree.wirksame_einstellungen(node);
+    if (e.PathOnly)
+        return;
+    entire_step();
+    if (node->Daten.ArchiveTag.isEmpty())
+        return;
+    const QByteArray archive = Naming->archivdatei(node);
+    if (e.NoArchive || !Tree.dateisystem().ordner_existiert(path)) {
+        // Carried out even after a cancel; a file that cannot be deleted is passed over.
+        ::unlink(archive.constData());
+        return;
+    }
+    if (const ZipFehler unreadable = Zip.ZipFileName(archive)) {
+        melde_fehler(Naming->ordnerpfad(node), unreadable);
+        return;
+    }
+
+    QList<QByteArray> vanished;
+    for (const QByteArray& stored : Zip.EntryFileNames()) {
+        // Only the file-name part is compared; an entry that stands for a folder has none
+        // that exists as a file, so it goes too.
+        qsizetype cut = -1;
+        for (const char separator : {'/', '\\', ':'})
+            cut = qMax(cut, stored.lastIndexOf(separator));
+        if (!Tree.dateisystem().datei_existiert(path + stored.mid(cut + 1)))
+            vanished.append(stored);
+    }
+    if (!Abbruch && !vanished.isEmpty())
+        melde_fehler(Naming->ordnerpfad(node), Zip.DeleteEntries(vanished));
+}
+
+bool ArchiveRun::ordner_fehlt(const FolderNode* node) const {
+    return !Tree.dateisystem().ordner_existiert(Naming->ordnerpfad(node) + Tree.stil().trenner());
+}
+
+void ArchiveRun::verschwundene_entfernen() {
+    FolderNode* node = erster_knoten(Tree);
+    while (node) {
+        if (ordner_fehlt(node)) {
+            // Skip the subtree that goes with the node.
+            FolderNode* next = nach_teilbaum(Tree, node);
+            Tree.knoten_entfernen(node);
+            node = next;
+        } else {
+            node = naechster_knoten(Tree, node);
+        }
+    }
+}
+
+void ArchiveRun::ZipEngine1Progress(RunProgress kind, quint32 size) {
+    switch (kind) {
+    case RunProgress::Bytes:
+        StapelErledigt += size;
+        if (StapelGesamt != 0)
+            View.pbArchiveDir(qRound(double(StapelErledigt) * 10000.0 / double(StapelGesamt)) +
+                              1);
+        break;
+    case RunProgress::BatchEnd:
+        View.pbArchiveDir(1);
+        break;
+    case RunProgress::TotalSize:
+        View.pbArchiveDir(1);
+        StapelGesamt = size;
+        StapelErledigt = 0;
+        break;
+    case RunProgress::FileStart:
+    case RunProgress::TotalFiles:
+        break;
+    }
+}
+
+void ArchiveRun::ZipEngine1PasswordError(QByteArray& NewPassword, quint32 RepeatCount) {
+    if (RepeatCount >= 2) {
+        if (const auto typed = View.passwort_anfragen()) {
+            NewPassword = *typed;
+            Zip.Password(*typed);
+        } else {
+            Abbruch = true;
+            Aufgegeben = true;
+            Zip.CancelRequested();
+        }
+        return;
+    }
+    Notices.AddEvent(
+        "Das angegebene Passwort ist falsch, Verzeichnis wird nicht wiederhergestellt.", 2);
+    Notices.ShowEvents();
+    Abbruch = true;
+}
+
+void ArchiveRun::abbrechen(CancelAnswer answer) {
+    switch (answer) {
+    case CancelAnswer::Ja:
+        Abbruch = true;
+        Aufgegeben = true;
+        Zip.CancelRequested();
+        break;
+    case CancelAnswer::Nein:
+        Abbruch = true;
+        break;
+    case CancelAnswer::Abbrechen:
+        break;
+    }
+}
+
+bool mindestens_zwei_knoten(const FolderTree& tree) {
+    return tree.topLevelCount() > 1 ||
+           (tree.topLevelCount() == 1 && tree.topLevel().front()->childCount() > 0);
+}
+
+void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, FolderNode* node) {
+    // The node, its following siblings and everything below them, walked without recursion
+    // so that long sibling lists cannot exhaust the stack.
+    const FolderNode* stop = node ? node->parent() : nullptr;
+    while (node) {
+        if (!ist_standard_eintrag(node))
+            ::unlink(naming.archivdatei(node).constData());
+        node->Daten.ArchiveTag.setText(QByteArray());
+        node = node->childCount() > 0 ? node->child(0) : nach_teilbaum(tree, node, stop);
+    }
+}
+
+} // namespace qib

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "archive/Archivbenennung.h"
+#include "archive/RunSeams.h"
+#include "event/Notices.h"
+#include "rules/Sonderregeln.h"
+#include "tree/FolderTree.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace qib {
+
+// What the main window hands to a run: its target path (edTargetPath, ending with the
+// separator), the restore base folder (edExtractBase), the archive password (Passwort) and
+// the configuration's name (KonfigName).
+struct RunConfig {
+    QByteArray Zielpfad;
+    QByteArray KonfigName;
+    QByteArray Basispfad;
+    QByteArray Passwort;
+};
+
+// The progress kinds of the zip engine's OnProgress event, in their numeric order.
+enum class RunProgress { FileStart = 0, Bytes = 1, BatchEnd = 2, TotalFiles = 3, TotalSize = 4 };
+
+// The answers of the cancel dialog.
+enum class CancelAnswer { Ja, Nein, Abbrechen };
+
+// The run driver of the run window: one backup, restore or cleanup run over the folder tree,
+// with its progress arithmetic and its cancel handling. The window owns it and serves as its
+// view; the driver knows no widgets.
+class ArchiveRun final {
+public:
+    ArchiveRun(FolderTree& tree, const TSonderregelListe& regeln, RunZip& zip, RunView& view,
+               Hinweise& notices);
+    ArchiveRun(const ArchiveRun&) = delete;
+    ArchiveRun& operator=(const ArchiveRun&) = delete;
+
+    bool ModusSichern = false;
+    bool ModusWiederherstellen = false;
+    bool Abbruch = false;
+
+    // The run itself (the activation handler's steps after the started check).
+    void ausfuehren(const RunConfig& config);
+
+    // The zip engine's events, forwarded by the window.
+    void ZipEngine1Progress(RunProgress kind, quint32 size);
+    void ZipEngine1PasswordError(QByteArray& NewPassword, quint32 RepeatCount);
+    // The answer of the cancel dialog.
+    void abbrechen(CancelAnswer answer);
+
+    // The folders and archives whose zip operation failed in the last run, with the engine's
+    // messages. A run with such failures counts as failed.
+    struct Fehler {
+        QByteArray pfad;
+        QByteArray meldung;
+    };
+    const QList<Fehler>& fehler() const { return Fehlerliste; }
+    bool fehlgeschlagen() const { return !Fehlerliste.isEmpty(); }
+
+    int Zaehler = 0;
+    int entirePosition() const { return EntirePosition; }
+    int entireMaximum() const { return EntireMaximum; }
+
+private:
+    void baum_durchlaufen(bool count_only);
+    void ordner_sichern(FolderNode* node);
+    void archive_wiederherstellen(bool count_only);
+    void ordner_aufraeumen(FolderNode* node);
+    bool ordner_fehlt(const FolderNode* node) const;
+    void verschwundene_entfernen();
+    void entire_step();
+    void melde_fehler(const QByteArray& pfad, const ZipFehler& fehler);
+    QByteArray mit_trenner(QByteArray path) const;
+
+    FolderTree& Tree;
+    const TSonderregelListe& Regeln;
+    RunZip& Zip;
+    RunView& View;
+    Hinweise& Notices;
+    RunConfig Config;
+    std::optional<Archivbenennung> Naming; // for the target and configuration of this run
+
+    qint64 StapelGesamt = 0;
+    qint64 StapelErledigt = 0;
+    int EntireMaximum = 10001;
+    int EntirePosition = 0;
+    // The running library operation was given up on purpose (stopped by the user, or a wrong
+    // password already reported); its failure is no failure of the run.
+    bool Aufgegeben = false;
+    QList<Fehler> Fehlerliste;
+};
+
+// Whether the tree holds a folder besides the default entry.
+bool mindestens_zwei_knoten(const FolderTree& tree);
+
+// Deletes the archives of the node, its following siblings and everything below them, and
+// empties their tags.
+void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, FolderNode* node);
+
+} // namespace qib

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+namespace qib {
+
+// The zip engine ZipEngine1 as the runs drive it. Each operation answers the engine's message
+// when it failed, nothing when it succeeded.
+using ZipFehler = std::optional<QByteArray>;
+
+struct AddJob {
+    QByteArray RootDir;
+    int AddCompLevel = 9;
+    bool AddEncrypt = false;
+    QList<QByteArray> FSpecArgs;
+    QList<QByteArray> FSpecArgsExcl;
+};
+
+class RunZip {
+public:
+    virtual ~RunZip() = default;
+    // Assigning the archive name reads its directory; a directory that cannot be read
+    // answers its message. A missing archive is no failure: the next AddFiles creates it.
+    virtual ZipFehler ZipFileName(const QByteArray& archive) = 0;
+    // The stored FileName of every entry of the directory read last.
+    virtual QList<QByteArray> EntryFileNames() const = 0;
+    virtual void Password(const QByteArray& password) = 0;
+    virtual ZipFehler AddFiles(const AddJob& job) = 0;
+    virtual ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) = 0;
+    virtual ZipFehler ExtractFiles(const QByteArray& RootDir, const QByteArray& ExtrBaseDir) = 0;
+    // Stops the running library operation at its next callback.
+    virtual void CancelRequested() = 0;
+};
+
+// The run window as the driver sees it: labels, bars, the message pump and its two dialogs.
+class RunView {
+public:
+    virtual ~RunView() = default;
+    virtual void lbDescrib(const QByteArray& text) = 0;
+    // Shows a path; the window shortens it to its width.
+    virtual void lbActions(const QByteArray& path) = 0;
+    virtual void pbArchiveDir(int position) = 0;
+    virtual void pbArchiveEntire(int maximum, int position) = 0;
+    virtual void nachrichten_verarbeiten() = 0;
+    // TfrmPassReq: the typed password, or nothing when it was cancelled.
+    virtual std::optional<QByteArray> passwort_anfragen() = 0;
+    // The application's general error report, for a failure that stops the run.
+    virtual void fehlerbericht(const QByteArray& message) = 0;
+    // Posts a close request to the window; it closes once the run has returned.
+    virtual void schliessen() = 0;
+};
+
+} // namespace qib

@@ -1,0 +1,261 @@
+#include "archive/frmArchive.h"
+
+#include "password/frmPassReq.h"
+#include "platform/Dialogs.h"
+#include "zip/TZipEngine.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qib {
+
+// ZipEngine1 as the run driver sees it. The engine reports through its message event and
+// LastErrorCode; an operation failed when a message of an error arrived since the archive
+// name was assigned (which resets LastErrorCode), and the first such message tells why.
+class TfrmArchive::EngineAdapter final : public RunZip {
+public:
+    explicit EngineAdapter(TZipEngine& engine) : Engine(engine) {}
+
+    // The engine's OnMessage: nothing is shown during a run, the first error is kept.
+    void meldung(int ErrCode, const QByteArray& Message) {
+        const int id = Engine.LastErrorCode();
+        if (Erste.isEmpty() && (ErrCode != 0 || (id != 0 && !ist_warnung(id))))
+            Erste = Message;
+    }
+
+    ZipFehler ZipFileName(const QByteArray& archive) override {
+        Erste.clear();
+        Engine.setZipFileName(archive);
+        return ergebnis();
+    }
+    QList<QByteArray> EntryFileNames() const override {
+        QList<QByteArray> names;
+        for (const ZipDirEntry& entry : Engine.Entries())
+            names.append(entry.FileName);
+        return names;
+    }
+    void Password(const QByteArray& password) override { Engine.Password = password; }
+    ZipFehler AddFiles(const AddJob& job) override {
+        Engine.RootDir = job.RootDir;
+        Engine.AddCompLevel = job.AddCompLevel;
+        Engine.AddOptions.setFlag(AddEncrypt, job.AddEncrypt);
+        Engine.FSpecArgs = job.FSpecArgs;
+        Engine.FSpecArgsExcl = job.FSpecArgsExcl;
+        Engine.AddFiles();
+        return ergebnis();
+    }
+    ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) override {
+        Engine.FSpecArgs = FSpecArgs;
+        Engine.FSpecArgsExcl.clear();
+        Engine.DeleteEntries();
+        return ergebnis();
+    }
+    ZipFehler ExtractFiles(const QByteArray& RootDir, const QByteArray& ExtrBaseDir) override {
+        Engine.FSpecArgs.clear();
+        Engine.RootDir = RootDir;
+        Engine.ExtrBaseDir = ExtrBaseDir;
+        Engine.ExtractFiles();
+        return ergebnis();
+    }
+    void CancelRequested() override { Engine.CancelRequested = true; }
+
+private:
+    // Warnings of the directory reader and of an unattended extraction, which go on.
+    static bool ist_warnung(int id) { return id == 10203 || id == 10204 || id == 10502; }
+    ZipFehler ergebnis() const {
+        if (Engine.LastErrorCode() == 0 || ist_warnung(Engine.LastErrorCode()))
+            return std::nullopt;
+        return Erste.isEmpty() ? Engine.LastMessage() : Erste;
+    }
+
+    TZipEngine& Engine;
+    QByteArray Erste;
+};
+
+TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,
+                         QWidget* parent)
+    : QDialog(parent), lbDescrib_(new QLabel("Initialisiere...")),
+      lbActions_(new QLabel), pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
+      Button1_(new QPushButton("&Abbrechen")), ZipEngine1_(std::make_unique<TZipEngine>()),
+      Adapter(std::make_unique<EngineAdapter>(*ZipEngine1_)),
+      Lauf_(std::make_unique<ArchiveRun>(tree, regeln, *Adapter,
+                                         static_cast<RunView&>(*this), notices)) {
+    setObjectName("frmArchive");
+    setWindowTitle("Sicherung");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint);
+
+    auto* header = new QWidget;
+    header->setAutoFillBackground(true);
+    QPalette white = header->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    header->setPalette(white);
+    auto* title = new QLabel("QIB Archiver SE");
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* picture = new QLabel;
+    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->addWidget(title);
+    headerLayout->addStretch();
+    headerLayout->addWidget(picture);
+
+    lbDescrib_->setObjectName("lbDescrib");
+    lbActions_->setObjectName("lbActions");
+    auto* lbProgressDir = new QLabel("Verzeichnisfortschritt:");
+    lbProgressDir->setObjectName("lbProgressDir");
+    auto* lbProgressEntire = new QLabel("Gesamtfortschritt:");
+    lbProgressEntire->setObjectName("lbProgressEntire");
+    pbArchiveDir_->setObjectName("pbArchiveDir");
+    pbArchiveEntire_->setObjectName("pbArchiveEntire");
+    for (QProgressBar* bar : {pbArchiveDir_, pbArchiveEntire_}) {
+        bar->setRange(0, 10001);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+    }
+    Button1_->setObjectName("Button1");
+    connect(Button1_, &QPushButton::clicked, this, &TfrmArchive::Button1Click);
+
+    auto* group = new QGroupBox(" Sicherung ");
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(lbDescrib_, 0, 0);
+    grid->addWidget(lbActions_, 0, 1);
+    grid->addWidget(lbProgressDir, 1, 0, 1, 2);
+    grid->addWidget(pbArchiveDir_, 2, 0, 1, 2);
+    grid->addWidget(lbProgressEntire, 3, 0, 1, 2);
+    grid->addWidget(pbArchiveEntire_, 4, 0, 1, 2);
+    grid->addWidget(Button1_, 5, 1, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(header);
+    layout->addWidget(group);
+    setFixedSize(478, 194);
+
+    TZipEngine& engine = *ZipEngine1_;
+    engine.Verbose = false;
+    engine.Trace = false;
+    engine.AddCompLevel = 9;
+    engine.AddOptions = TAddOptions(AddDirNames) | AddUpdate | AddHiddenFiles | AddSeparateDirs;
+    engine.ExtrOptions = TExtrOptions(ExtrDirNames);
+    engine.Unattended = true;
+    engine.setMinZipLibVers(172);
+    engine.setMinUnzLibVers(172);
+    engine.AddStoreSuffixes = TAddStoreSuffixes(0x1FFFF); // assGIF to assJAR
+    engine.setPasswordReqCount(2);
+    engine.OnProgress = [this](TZipEngine&, ProgressType kind, const QByteArray&, quint32 size) {
+        Lauf_->ZipEngine1Progress(static_cast<RunProgress>(kind), size);
+    };
+    // ZipEngine1Message: the run shows no messages of the zip engine.
+    engine.OnMessage = [this](TZipEngine&, int ErrCode, const QByteArray& Message) {
+        Adapter->meldung(ErrCode, Message);
+    };
+    engine.OnPasswordError = [this](TZipEngine&, bool, QByteArray& NewPassword,
+                                    const QByteArray&, quint32& RepeatCount, TPasswordButton&) {
+        Lauf_->ZipEngine1PasswordError(NewPassword, RepeatCount);
+    };
+}
+
+TfrmArchive::~TfrmArchive() = default;
+
+void TfrmArchive::showEvent(QShowEvent* event) {
+    Gestartet = false; // FormShow
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+    // Where the platform activates no window (no display), the run starts all the same.
+    QTimer::singleShot(0, this, &TfrmArchive::FormActivate);
+}
+
+bool TfrmArchive::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &TfrmArchive::FormActivate);
+    return QDialog::event(event);
+}
+
+void TfrmArchive::FormActivate() {
+    if (Gestartet || !isVisible())
+        return;
+    Gestartet = true;
+    Laeuft = true;
+    pbArchiveDir_->setValue(0);
+    Lauf_->ausfuehren(Einstellungen ? Einstellungen() : RunConfig{});
+    Laeuft = false;
+}
+
+void TfrmArchive::closeEvent(QCloseEvent* event) {
+    // While a run is going, only the cancel button stops it.
+    if (Laeuft)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TfrmArchive::reject() {
+    if (!Laeuft)
+        QDialog::reject();
+}
+
+void TfrmArchive::Button1Click() {
+    switch (Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, windowTitle(),
+                                         QString::fromUtf8(AbbruchFrage),
+                                         Knopf::Ja | Knopf::Nein | Knopf::Abbrechen)) {
+    case Knopf::Ja:
+        Lauf_->abbrechen(CancelAnswer::Ja);
+        break;
+    case Knopf::Nein:
+        Lauf_->abbrechen(CancelAnswer::Nein);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmArchive::lbDescrib(const QByteArray& text) {
+    lbDescrib_->setText(QString::fromUtf8(text));
+}
+
+void TfrmArchive::lbActions(const QByteArray& path) {
+    const QFont font = parentWidget() ? parentWidget()->font() : QApplication::font();
+    lbActions_->setText(
+        QFontMetrics(font).elidedText(QString::fromUtf8(path), Qt::ElideMiddle, PfadBreite));
+}
+
+void TfrmArchive::pbArchiveDir(int position) {
+    pbArchiveDir_->setValue(position);
+}
+
+void TfrmArchive::pbArchiveEntire(int maximum, int position) {
+    pbArchiveEntire_->setMaximum(maximum);
+    pbArchiveEntire_->setValue(position);
+}
+
+void TfrmArchive::nachrichten_verarbeiten() {
+    QApplication::processEvents();
+}
+
+std::optional<QByteArray> TfrmArchive::passwort_anfragen() {
+    return frmPassReq ? frmPassReq->abfragen() : std::nullopt;
+}
+
+void TfrmArchive::fehlerbericht(const QByteArray& message) {
+    QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(message));
+}
+
+void TfrmArchive::schliessen() {
+    QCoreApplication::postEvent(this, new QCloseEvent);
+}
+
+} // namespace qib

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "archive/ArchiveRun.h"
+#include "archive/RunSeams.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace qib {
+
+class TfrmPassReq;
+class TZipEngine;
+
+// "Sicherung": the run window. A caller sets the mode flags of its run and shows it modally;
+// the run starts at the first activation of that showing and the window closes itself at
+// the end. Its zip engine ZipEngine1 is configured once, here.
+class TfrmArchive final : public QDialog, private RunView {
+    Q_OBJECT
+public:
+    TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,
+                QWidget* parent = nullptr);
+    ~TfrmArchive() override;
+    TfrmArchive(const TfrmArchive&) = delete;
+    TfrmArchive& operator=(const TfrmArchive&) = delete;
+
+    // Where a run takes the target path, the restore base and the password from.
+    std::function<RunConfig()> Einstellungen;
+    // The password request of a restore; it is created after this window.
+    TfrmPassReq* frmPassReq = nullptr;
+
+    ArchiveRun& Lauf() { return *Lauf_; }
+    TZipEngine& ZipEngine1() { return *ZipEngine1_; }
+
+    // The text of the cancel dialog; each \r is one carriage return.
+    static constexpr char AbbruchFrage[] =
+        "Wollen Sie den Vorgang SOFORT abbrechen?\r\rWenn Sie sofort abbrechen kann es "
+        "vorkommen, dass dadurch Archive beschädigt werden. Wenn dies der Fall sein sollte "
+        "(Fehlermeldung beim nächsten Archivieren) müssen Sie die Archive löschen. (z.B. Unter "
+        "'Optionen').\r\rKlicken Sie auf:\r\rJa - um den Vorgang SOFORT abzubrechen\rNein - um "
+        "den Vorgang schnellstmöglich SICHER abzubrechen\rAbbrechen - um die Archivierung "
+        "fortzusetzen";
+
+    // The width that lbActions shortens its paths to.
+    static constexpr int PfadBreite = 280;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void FormActivate();
+    void Button1Click();
+
+    // RunView
+    void lbDescrib(const QByteArray& text) override;
+    void lbActions(const QByteArray& path) override;
+    void pbArchiveDir(int position) override;
+    void pbArchiveEntire(int maximum, int position) override;
+    void nachrichten_verarbeiten() override;
+    std::optional<QByteArray> passwort_anfragen() override;
+    void fehlerbericht(const QByteArray& message) override;
+    void schliessen() override;
+
+    class EngineAdapter;
+
+    QLabel* lbDescrib_;
+    QLabel* lbActions_;
+    QProgressBar* pbArchiveDir_;
+    QProgressBar* pbArchiveEntire_;
+    QPushButton* Button1_;
+    std::unique_ptr<TZipEngine> ZipEngine1_;
+    std::unique_ptr<EngineAdapter> Adapter;
+    std::unique_ptr<ArchiveRun> Lauf_;
+    bool Gestartet = false;
+    bool Laeuft = false;
+};
+
+} // namespace qib

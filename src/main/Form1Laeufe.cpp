@@ -1,0 +1,112 @@
+// The main window's commands that start runs over the archives, delete them, and change the
+// archive password.
+
+#include "archive/ArchiveNaming.h"
+#include "archive/frmArchive.h"
+#include "event/NoticeForm.h"
+#include "main/Fenster.h"
+#include "main/Form1.h"
+#include "password/frmSetPassword.h"
+#include "platform/Dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace qib {
+
+void TForm1::laeufe_verbinden() {
+    connect(toolbArchive, &QToolButton::clicked, this, &TForm1::toolbArchiveClick);
+    connect(btnRestore, &QPushButton::clicked, this, &TForm1::btnRestoreClick);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(btnPassword, &QPushButton::clicked, this, &TForm1::btnPasswordClick);
+    // The caption follows the password whenever the target page is shown.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        btnPassword->setText(QString::fromUtf8(passwort_beschriftung(zustand_.Passwort)));
+    });
+}
+
+RunConfig TForm1::laufeinstellungen() const {
+    return {edTargetPath->text().toUtf8(), zustand_.KonfigName, edExtractBase->text().toUtf8(),
+            zustand_.Passwort};
+}
+
+void TForm1::toolbArchiveClick() {
+    TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
+    Hinweise& hinweise = *Fenster::aktuell().noticeForm;
+    lauf.Lauf().ModusWiederherstellen = false;
+    lauf.Lauf().ModusSichern = true;
+    const bool ordner = mindestens_zwei_knoten(baum_);
+    if (!ordner)
+        hinweise.AddEvent("Sie haben keine Verzeichnisse zum Sichern ausgewählt.", Warnung);
+    const bool ziel = !edTargetPath->text().isEmpty();
+    if (!ziel)
+        hinweise.AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", Warnung);
+    hinweise.ShowEvents();
+    if (ordner && ziel)
+        lauf.exec();
+    else
+        zustand_.Abschaltmodus = 0;
+}
+
+void TForm1::btnRestoreClick() {
+    Hinweise& hinweise = *Fenster::aktuell().noticeForm;
+    const QByteArray basis = edExtractBase->text().toUtf8();
+    if (basis.isEmpty()) {
+        hinweise.AddEvent("Bitte geben Sie zuerst einen Zielpfad an.", Warnung);
+        hinweise.ShowEvents();
+        return;
+    }
+    if (!schreibtest(basis)) {
+        hinweise.AddEvent("Auf den Zielpfad lässt sich nicht schreibend zugreifen.", Fehler);
+        hinweise.ShowEvents();
+        return;
+    }
+    TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
+    lauf.Lauf().ModusSichern = false;
+    lauf.Lauf().ModusWiederherstellen = true;
+    lauf.exec();
+}
+
+void TForm1::Button2Click() {
+    if (Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, windowTitle(),
+                                     "Wollen Sie wirklich die Sicherungsdatei aufräumen?",
+                                     Knopf::Ja | Knopf::Nein) != Knopf::Ja)
+        return;
+    TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
+    lauf.Lauf().ModusSichern = false;
+    lauf.Lauf().ModusWiederherstellen = false;
+    lauf.exec();
+}
+
+void TForm1::Button3Click() {
+    if (Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, windowTitle(),
+                                     "Wollen Sie wirklich alle Sicherungsdateien löschen?",
+                                     Knopf::Ja | Knopf::Nein) == Knopf::Ja)
+        alle_archive_loeschen();
+}
+
+void TForm1::alle_archive_loeschen() {
+    if (baum_.isEmpty())
+        return;
+    const Archivbenennung benennung(baum_, edTargetPath->text().toUtf8(), zustand_.KonfigName);
+    loesche_archive(baum_, benennung, baum_.topLevel().front().get());
+}
+
+void TForm1::btnPasswordClick() {
+    TfrmSetPassword& dialog = *Fenster::aktuell().frmSetPassword;
+    const PasswortErgebnis ergebnis = TfrmSetPassword::ergebnis(Dialogs::aktuell().modal(dialog));
+    zustand_.Passwort = passwort_aendern(
+        ergebnis, dialog.passwort(), zustand_.Passwort,
+        [this](const QByteArray& frage) {
+            return Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, windowTitle(),
+                                                QString::fromUtf8(frage),
+                                                Knopf::Ja | Knopf::Nein) == Knopf::Ja;
+        },
+        [this] { alle_archive_loeschen(); });
+    btnPassword->setText(QString::fromUtf8(passwort_beschriftung(zustand_.Passwort)));
+}
+
+} // namespace qib

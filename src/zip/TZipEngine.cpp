@@ -1,0 +1,583 @@
+#include "zip/TZipEngine.h"
+
+#include "zip/ZipCommands.h"
+#include "zip/ZipMessages.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <ZipRecords.h>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <new>
+#include <sys/stat.h>
+
+namespace qib {
+namespace {
+
+bool fileExists(const QByteArray& path) {
+    struct stat st {};
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// Opens an archive by its byte-string name (which need not be valid UTF-8).
+bool openArchive(QFile& file, const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+// The text field of a callback record, read without running past its end: trailing blanks and
+// control characters removed. Stored names keep "/" as their separator on this platform.
+QByteArray recordText(const CallbackRecord& record) {
+    QByteArray text(record.Text, qsizetype(::strnlen(record.Text, sizeof record.Text)));
+    while (!text.isEmpty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.chop(1);
+    return text;
+}
+
+void writeRecordText(CallbackRecord& record, const QByteArray& text, qsizetype maxLength) {
+    const QByteArray cut = text.left(maxLength);
+    std::memcpy(record.Text, cut.constData(), size_t(cut.size()));
+    record.Text[cut.size()] = '\0';
+}
+
+} // namespace
+
+TZipEngine::TZipEngine() : m_zipLib(kQibZip), m_unzipLib(kQibUnz) {}
+
+TZipEngine::~TZipEngine() = default;
+
+// --- Properties -------------------------------------------------------------------------------
+
+void TZipEngine::setZipFileName(const QByteArray& name) {
+    m_zipFileName = name;
+    ReadDirectory();
+}
+
+void TZipEngine::setPasswordReqCount(quint32 count) { m_passwordReqCount = std::min<quint32>(count, 15); }
+
+void TZipEngine::setMinZipLibVers(int version) {
+    if (version >= 172)
+        m_minZipLibVers = version;
+}
+
+void TZipEngine::setMinUnzLibVers(int version) {
+    if (version >= 172)
+        m_minUnzLibVers = version;
+}
+
+void TZipEngine::setLibDirectory(const QByteArray& directory) {
+    if (directory == m_libDirectory)
+        return;
+    m_libDirectory = directory.endsWith('/') ? directory.chopped(1) : directory;
+}
+
+void TZipEngine::setExtAddStoreSuffixes(const QByteArray& suffixes) {
+    if (suffixes.isEmpty()) {
+        m_extAddStoreSuffixes.clear();
+        AddStoreSuffixes &= ~TAddStoreSuffixes(assEXT);
+        return;
+    }
+    QByteArray rewritten;
+    for (QByteArray item : QByteArray(suffixes).replace(',', ':').replace(';', ':').split(':')) {
+        if (item.isEmpty())
+            continue;
+        if (!item.startsWith('.'))
+            item.prepend('.');
+        rewritten += item + ':';
+    }
+    m_extAddStoreSuffixes = rewritten.toLower();
+    AddStoreSuffixes |= assEXT;
+}
+
+QByteArray TZipEngine::storeSuffixText() const {
+    static constexpr const char* kSuffixes[] = {"gif", "png", "z",   "zip", "zoo",  "arc",
+                                                "lzh", "arj", "taz", "tgz", "lha",  "rar",
+                                                "ace", "cab", "gz",  "gzip", "jar", "exe"};
+    QByteArray text;
+    for (int bit = 0; bit < 18; ++bit)
+        if (AddStoreSuffixes.testFlag(TAddStoreSuffix(1 << bit)))
+            text += '.' + QByteArray(kSuffixes[bit]) + ':';
+    if (AddStoreSuffixes.testFlag(assEXT))
+        text += m_extAddStoreSuffixes;
+    text.chop(1);
+    return text;
+}
+
+// --- Reporting --------------------------------------------------------------------------------
+
+void TZipEngine::ReportMessage(int id, const QByteArray& detail) {
+    const QByteArray text = ZipMessages::textOrFallback(id) + detail;
+    m_lastMessage = text;
+    m_lastErrorCode = id;
+    if (!Unattended && zipUi().showMessage)
+        zipUi().showMessage(text);
+    if (OnMessage)
+        OnMessage(*this, 0, text);
+}
+
+void TZipEngine::ReportException(const EZipEngine& e) {
+    if (e.ShowToUser && !Unattended && zipUi().showMessage)
+        zipUi().showMessage(e.Message);
+    m_lastErrorCode = e.ResourceId;
+    m_lastMessage = e.Message;
+    if (OnMessage)
+        OnMessage(*this, e.ResourceId, e.Message);
+}
+
+// Diagnostics of the loader with Verbose: a message without an id.
+void TZipEngine::reportInfo(const QByteArray& text) {
+    m_lastMessage = text;
+    if (OnMessage)
+        OnMessage(*this, 0, text);
+}
+
+// --- Directory --------------------------------------------------------------------------------
+
+void TZipEngine::ReadDirectory() {
+    m_entries.clear();
+    m_dataStart = 0;
+    m_archiveComment.clear();
+    m_multiPart = false;
+    m_dirEntryCount = 0;
+    m_lastErrorCode = 0;
+    if (!fileExists(m_zipFileName)) {
+        // A folder's first backup: the next AddFiles creates the archive.
+        if (OnDirUpdate)
+            OnDirUpdate(*this);
+        return;
+    }
+
+    bool failed = false;
+    {
+        ZipWaitCursor wait;
+        QFile file;
+        ZipDirectoryReader reader(
+            file, m_zipFileName,
+            {[this](int id) { ReportMessage(id); },
+             [this](int seqNo, ZipDirEntry&& entry) {
+                 m_entries.append(std::move(entry));
+                 if (OnNewName)
+                     OnNewName(*this, seqNo, m_entries.constLast());
+             }});
+        try {
+            if (!openArchive(file, m_zipFileName))
+                throw EZipEngine(11001, true);
+            reader.ReadEndRecord(true);
+            reader.ReadCentralDirectory(CodePage, UseDirOnlyEntries);
+        } catch (const EZipEngine& e) {
+            ReportException(e);
+            failed = true;
+        } catch (const std::bad_alloc&) {
+            ReportMessage(10103);
+            failed = true;
+        } catch (const std::exception& e) {
+            ReportMessage(10202, e.what());
+            failed = true;
+        }
+        m_archiveComment = reader.ArchiveComment;
+        m_multiPart = reader.MultiPart;
+        m_dirEntryCount = reader.DirEntryCount;
+        m_dataStart = reader.DataStart;
+    }
+    if (failed) {
+        m_zipFileName.clear();
+        m_dataStart = 0;
+    }
+    if (OnDirUpdate)
+        OnDirUpdate(*this);
+}
+
+// Whether the archive belongs to a multi-part set, as far as its end record tells. A file that
+// cannot be opened is reported (11002); a missing end record is no reason to stop.
+bool TZipEngine::readEndRecordQuiet(bool& multiPart) {
+    QFile file;
+    if (!openArchive(file, m_zipFileName)) {
+        ReportMessage(11002);
+        return false;
+    }
+    ZipDirectoryReader reader(file, m_zipFileName, {[this](int id) { ReportMessage(id); }, {}});
+    const bool found = reader.ReadEndRecord(false);
+    multiPart = reader.FirstPart || (found && reader.endRecord().ThisDisk > 0);
+    return found;
+}
+
+// --- Operations -------------------------------------------------------------------------------
+
+template <typename Body>
+int TZipEngine::runOperation(Body body) {
+    if (m_operationActive || m_zipLibBusy || m_unzipLibBusy)
+        return -255;
+    m_operationActive = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{m_operationActive};
+    body();
+    return m_lastErrorCode;
+}
+
+int TZipEngine::AddFiles() { return runOperation([this] { runAddFiles(); }); }
+int TZipEngine::DeleteEntries() { return runOperation([this] { runDeleteEntries(); }); }
+int TZipEngine::ExtractFiles() { return runOperation([this] { runExtractFiles(); }); }
+
+// Loads the library unless it is loaded already; false when it cannot be loaded (reported).
+bool TZipEngine::ensureLoaded(ZipLibrary& library, bool& loadedHere) {
+    loadedHere = false;
+    if (library.isLoaded())
+        return true;
+    loadedHere = library.load(m_libDirectory, Trace, [this](int id, const QByteArray& detail) {
+        ReportMessage(id, detail);
+    }) != 0;
+    return loadedHere;
+}
+
+// The loader as AddFiles and ExtractFiles use it: also refuses a library older than minVersion.
+int TZipEngine::loadForOperation(ZipLibrary& library, int minVersion, bool& loadedHere) {
+    if (!ensureLoaded(library, loadedHere))
+        return 0;
+    const ZipLibraryKind& kind = library.kind();
+    if (library.version() < minVersion) {
+        ReportMessage(kind.messageBase + 5, library.modulePath());
+        library.unload();
+        loadedHere = false;
+        return 0;
+    }
+    if (Verbose)
+        reportInfo(QByteArray("Loaded ") + (&kind == &kQibZip ? "QibZip" : "QibUnz") +
+                   " ver: " + QByteArray::number(library.version()) + " from " + library.modulePath());
+    return library.version();
+}
+
+void TZipEngine::runAddFiles() {
+    m_processedCount = 0;
+    if (FSpecArgs.isEmpty())
+        return ReportMessage(10301);
+    if (AddOptions.testFlag(AddDiskSpanErase))
+        AddOptions |= AddDiskSpan;
+    if (m_zipFileName.isEmpty())
+        return ReportMessage(10102);
+    if (Unattended && AddOptions.testFlag(AddEncrypt) && Password.isEmpty())
+        return ReportMessage(10302);
+    // Archives split over several disks are never written by this program; the archive is
+    // worked on directly.
+    if (AddOptions.testFlag(AddDiskSpan) &&
+        (AddOptions.testFlag(AddFreshen) || AddOptions.testFlag(AddUpdate)))
+        return ReportMessage(10303);
+    if (m_zipLibBusy)
+        return;
+    bool loadedHere = false;
+    const int version = loadForOperation(m_zipLib, m_minZipLibVers, loadedHere);
+    if (version == 0)
+        return;
+    m_zipLibBusy = true;
+    CancelRequested = false;
+    try {
+        ZipCommandBuilder command(*this, version, false);
+        m_eventErrorText.clear();
+        m_processedCount = m_zipLib.exec<decltype(&QibZipExec)>()(command.zipCommand());
+    } catch (...) {
+        ReportMessage(10101);
+    }
+    finishZipCommand(loadedHere);
+}
+
+void TZipEngine::runDeleteEntries() {
+    m_processedCount = 0;
+    if (FSpecArgs.isEmpty())
+        return ReportMessage(10401);
+    if (!fileExists(m_zipFileName))
+        return ReportMessage(10102);
+    bool multiPart = false;
+    readEndRecordQuiet(multiPart);
+    // Entries of a multi-part set cannot be deleted; the exception ends the operation here,
+    // at the component's boundary, as every other failure does.
+    if (multiPart)
+        return ReportException(EZipEngine(10402, true));
+    if (m_zipLibBusy)
+        return;
+    m_zipLibBusy = true;
+    CancelRequested = false;
+    bool loadedHere = false;
+    if (!ensureLoaded(m_zipLib, loadedHere)) {
+        m_zipLibBusy = false;
+        return;
+    }
+    // Deleting needs at least the library of version 170, whatever MinZipLibVers says.
+    if (m_zipLib.version() < 170) {
+        ReportMessage(10605, m_zipLib.modulePath());
+        if (loadedHere)
+            m_zipLib.unload();
+        m_zipLibBusy = false;
+        return;
+    }
+    try {
+        ZipCommandBuilder command(*this, m_zipLib.version(), true);
+        m_eventErrorText.clear();
+        m_processedCount = m_zipLib.exec<decltype(&QibZipExec)>()(command.zipCommand());
+    } catch (...) {
+        ReportMessage(10101);
+    }
+    finishZipCommand(loadedHere);
+}
+
+void TZipEngine::finishZipCommand(bool loadedHere) {
+    FSpecArgs.clear();
+    FSpecArgsExcl.clear();
+    if (loadedHere)
+        m_zipLib.unload();
+    CancelRequested = false;
+    m_zipLibBusy = false;
+    if (m_processedCount > 0)
+        ReadDirectory();
+}
+
+void TZipEngine::runExtractFiles() {
+    m_processedCount = 0;
+    m_lastErrorCode = 0;
+    m_lastMessage.clear();
+    const quint32 savedReqCount = m_passwordReqCount;
+    if (!fileExists(m_zipFileName))
+        return ReportMessage(10102);
+    if (EntryCount() == 0) {
+        ReadDirectory();
+        if (EntryCount() == 0)
+            return ReportMessage(11002);
+    }
+    if (m_unzipLibBusy)
+        return;
+    if (Unattended && Password.isEmpty() && !OnPasswordError) {
+        m_passwordReqCount = 0;
+        ReportMessage(10502);
+    }
+    CancelRequested = false;
+    m_unzipLibBusy = true;
+    bool loadedHere = false;
+    const int version = loadForOperation(m_unzipLib, m_minUnzLibVers, loadedHere);
+    if (version != 0) {
+        try {
+            UnzipCommandBuilder command(*this, version);
+            m_eventErrorText.clear();
+            m_processedCount = m_unzipLib.exec<decltype(&QibUnzExec)>()(command.unzipCommand());
+        } catch (...) {
+            ReportMessage(10501);
+        }
+        FSpecArgs.clear();
+    }
+    m_passwordReqCount = savedReqCount;
+    if (loadedHere)
+        m_unzipLib.unload();
+    CancelRequested = false;
+    m_unzipLibBusy = false;
+}
+
+// --- Callbacks --------------------------------------------------------------------------------
+
+int32_t TZipEngine::ZipCallback(CallbackRecord* record) {
+    auto* engine = static_cast<TZipEngine*>(record->Caller);
+    const int action = record->ActionCode;
+    // No exception may pass through the library's frames: a raising handler stops the command.
+    auto recordHandlerError = [engine, action](const QByteArray& message) {
+        if (engine->m_eventErrorText.isEmpty())
+            engine->m_eventErrorText = " #" + QByteArray::number(action) + " \"" + message + '"';
+        engine->CancelRequested = true;
+    };
+    try {
+        engine->handleCallback(*record);
+    } catch (const std::exception& e) {
+        recordHandlerError(e.what());
+    } catch (...) {
+        recordHandlerError("unbekannte Ausnahme");
+    }
+    try {
+        if (engine->OnAfterCallback) {
+            bool abort = engine->CancelRequested;
+            engine->OnAfterCallback(*engine, abort);
+            if (abort)
+                engine->CancelRequested = true;
+        } else if (QCoreApplication::instance()) {
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        recordHandlerError(e.what());
+    } catch (...) {
+        recordHandlerError("unbekannte Ausnahme");
+    }
+    return engine->CancelRequested ? -1 : 0;
+}
+
+QByteArray TZipEngine::ProgressText(int code) {
+    switch (code) {
+    case 1:
+        return "Resetting Archive Bit";
+    case 2:
+        return "Copy file";
+    case 6:
+        return "Copying";
+    case 7:
+        return "Writing Central Directory";
+    default:
+        return code > 0 ? "Progress " + QByteArray::number(code) : QByteArray();
+    }
+}
+
+void TZipEngine::handleCallback(CallbackRecord& record) {
+    const QByteArray text = recordText(record);
+    auto progress = [this](ProgressType type, const QByteArray& name, quint32 size) {
+        if (OnProgress)
+            OnProgress(*this, type, name, size);
+    };
+    switch (record.ActionCode) {
+    case QIB_ACTION_TICK:
+        if (OnTick)
+            OnTick(*this);
+        break;
+    case QIB_ACTION_FILE_START:
+        progress(ProgressFileStart, text, record.Size);
+        break;
+    case QIB_ACTION_BYTES_DONE:
+        progress(ProgressBytes, {}, record.Size);
+        break;
+    case QIB_ACTION_BATCH_END:
+        progress(ProgressBatchEnd, ProgressText(record.ErrorCode), 0);
+        break;
+    case QIB_ACTION_MESSAGE:
+        handleLibraryMessage(record, text);
+        break;
+    case QIB_ACTION_TOTAL_FILES:
+        progress(ProgressTotalFiles, ProgressText(record.ErrorCode), record.Size);
+        break;
+    case QIB_ACTION_TOTAL_SIZE:
+        progress(ProgressTotalSize, ProgressText(record.ErrorCode), record.Size);
+        break;
+    case QIB_ACTION_NEW_NAME:
+        if (OnSetNewName) {
+            QByteArray name = text;
+            bool changed = false;
+            OnSetNewName(*this, name, changed);
+            if (changed)
+                writeRecordText(record, name, 512);
+            record.ErrorCode = changed ? 1 : 0;
+        }
+        break;
+    case QIB_ACTION_PASSWORD:
+        handlePasswordRequest(record, text);
+        break;
+    case QIB_ACTION_CRC_ERROR: {
+        bool doExtract = true;
+        if (OnCRC32Error) {
+            OnCRC32Error(*this, text, quint32(record.ErrorCode), record.Size, doExtract);
+            record.ErrorCode = doExtract ? 1 : 0;
+        } else {
+            record.ErrorCode = 2;
+        }
+        break;
+    }
+    case QIB_ACTION_OVERWRITE:
+        if (OnExtractOverwrite) {
+            bool doOverwrite = (record.Size & 0xFF) != 0;
+            OnExtractOverwrite(*this, text, (record.ErrorCode & 0x10000) != 0, doOverwrite,
+                               record.ErrorCode & 0xFFFF);
+            record.Size = doOverwrite ? 1 : 0;
+        }
+        break;
+    case QIB_ACTION_SKIPPED:
+        if (record.ErrorCode != 0) {
+            m_lastErrorCode = record.ErrorCode & 0xFF;
+            m_lastLibraryCode = record.ErrorCode;
+        }
+        if (OnExtractSkipped)
+            OnExtractSkipped(*this, text, UnZipSkipTypes(int(record.Size & 0xFF) - 1), record.ErrorCode);
+        break;
+    default: // entry comments, memory streams and extra data are not used here
+        break;
+    }
+}
+
+void TZipEngine::handleLibraryMessage(const CallbackRecord& record, const QByteArray& text) {
+    m_lastMessage = text;
+    if (record.ErrorCode != 0) {
+        m_lastErrorCode = record.ErrorCode & 0xFF;
+        if (m_lastErrorCode == QIB_ERR_ABORTED && !m_eventErrorText.isEmpty())
+            m_lastMessage = "Exception in Event " + m_eventErrorText;
+        m_lastLibraryCode = record.ErrorCode;
+    }
+    if (OnMessage)
+        OnMessage(*this, record.ErrorCode, m_lastMessage);
+}
+
+void TZipEngine::handlePasswordRequest(CallbackRecord& record, const QByteArray& forFile) {
+    QByteArray newPassword;
+    quint32 repeatCount = record.Size;
+    TPasswordButton action = PasswordReplyOk;
+    m_passwordDialogResult = 0;
+    if (OnPasswordError) {
+        OnPasswordError(*this, record.IsZipAction != 0, newPassword, forFile, repeatCount, action);
+        if (action != PasswordReplyOk)
+            newPassword.clear();
+        if (action == PasswordReplyCancelAll)
+            m_passwordDialogResult = 9;
+        else if (action == PasswordReplyAbort)
+            m_passwordDialogResult = 3;
+    } else {
+        newPassword = (record.ErrorCode & 1) ? askAddPassword() : askExtractPassword();
+    }
+    if (!newPassword.isEmpty()) {
+        writeRecordText(record, newPassword, 80);
+        record.ErrorCode = 1;
+    } else {
+        repeatCount = 0;
+        record.ErrorCode = 0;
+    }
+    record.Size = std::min<quint32>(repeatCount, 15);
+    if (m_passwordDialogResult == 9)
+        record.ActionCode = 0;
+    else if (m_passwordDialogResult == 3)
+        CancelRequested = true;
+}
+
+// The component's own dialogs, used only when no OnPasswordError handler is assigned.
+QByteArray TZipEngine::askAddPassword() {
+    if (Unattended) {
+        ReportMessage(10150);
+        return {};
+    }
+    const auto& ask = zipUi().askPassword;
+    QByteArray first;
+    if (!ask || ask(ZipMessages::text(10155), {PasswordReplyOk, PasswordReplyCancel}, first) !=
+                    PasswordReplyOk ||
+        first.isEmpty())
+        return {};
+    QByteArray second;
+    if (ask(ZipMessages::text(10156), {PasswordReplyOk, PasswordReplyCancel}, second) !=
+        PasswordReplyOk)
+        return {};
+    if (first != second) {
+        ReportMessage(10104);
+        return {};
+    }
+    return first;
+}
+
+QByteArray TZipEngine::askExtractPassword() {
+    if (Unattended) {
+        ReportMessage(10151);
+        return {};
+    }
+    const auto& ask = zipUi().askPassword;
+    QByteArray password;
+    const TPasswordButton button =
+        ask ? ask(ZipMessages::text(10155),
+                  {PasswordReplyOk, PasswordReplyCancel, PasswordReplyCancelAll}, password)
+            : PasswordReplyCancel;
+    if (button == PasswordReplyCancelAll)
+        m_passwordDialogResult = 9;
+    return button == PasswordReplyOk ? password : QByteArray();
+}
+
+} // namespace qib

@@ -1,0 +1,184 @@
+#include "zip/ZipCommands.h"
+
+#include "zip/TZipEngine.h"
+
+#include <QDir>
+
+namespace qib {
+namespace {
+
+constexpr int32_t flag(bool value) { return value ? -1 : 0; }
+constexpr uint16_t flag16(bool value) { return value ? 0xFFFF : 0; }
+
+// The head both commands share: who calls, with which library version and callback.
+template <typename Command>
+void fillHead(Command& c, TZipEngine& engine, int version) {
+    c.OwnerWindow = engine.Unattended ? nullptr : engine.OwnerWindow;
+    c.Caller = &engine;
+    c.Version = version;
+    c.Callback = &TZipEngine::ZipCallback;
+    c.Trace = flag(engine.Trace);
+    c.Verbose = flag(engine.Verbose || engine.Trace);
+    c.AlwaysTrue = flag(true);
+    c.Check = QIB_RECORD_CHECK;
+}
+
+} // namespace
+
+QByteArray fullPath(const QByteArray& path) {
+    // A base directory in apostrophes (as the backup run writes it) tells the zip library to
+    // store whole paths; the apostrophes stay around the expanded path.
+    if (path.size() >= 2 && path.startsWith('\'') && path.endsWith('\''))
+        return '\'' + fullPath(path.mid(1, path.size() - 2)) + '\'';
+    if (path.isEmpty())
+        return path;
+    const QByteArray p = path.startsWith('/') ? path : QDir::currentPath().toUtf8() + '/' + path;
+    QList<QByteArray> steps;
+    for (const QByteArray& step : p.split('/')) {
+        if (step.isEmpty() || step == ".")
+            continue;
+        if (step == "..") {
+            if (!steps.isEmpty())
+                steps.removeLast();
+            continue;
+        }
+        steps.append(step);
+    }
+    QByteArray result = '/' + steps.join('/');
+    if (p.endsWith('/') && !steps.isEmpty())
+        result += '/';
+    return result;
+}
+
+const char* CommandTexts::keep(const QByteArray& text) {
+    m_texts.push_back(text);
+    return m_texts.back().constData();
+}
+
+const char* CommandTexts::keepOrNull(const QByteArray& text) {
+    return text.isEmpty() ? nullptr : keep(text);
+}
+
+ZipCommandBuilder::ZipCommandBuilder(TZipEngine& engine, int version, bool deleteMode) {
+    const TAddOptions options = engine.AddOptions;
+    ZipCommand& c = m_command;
+    fillHead(c, engine, version);
+    // The zip library takes at most 81 characters of a password.
+    c.Password = m_texts.keepOrNull(engine.Password.left(81));
+    c.StoreSuffixes = m_texts.keepOrNull(engine.storeSuffixText());
+    c.AddEncrypt = flag(options.testFlag(AddEncrypt));
+    c.AddHiddenFiles = flag(options.testFlag(AddHiddenFiles));
+    c.AddVolume = flag(options.testFlag(AddVolume));
+    c.NoDirEntries = flag(!options.testFlag(AddSeparateDirs));
+    c.AddFromDate = flag(options.testFlag(AddFromDate));
+    c.CompLevel = engine.AddCompLevel;
+    c.NoDirNames = flag(!options.testFlag(AddDirNames));
+    c.RecurseDirs = flag16(options.testFlag(AddRecurseDirs));
+    c.NotSafe = flag(!options.testFlag(AddSafe));
+    c.AddForceDOS = flag(options.testFlag(AddForceDOS));
+    c.AddMove = flag(options.testFlag(AddMove));
+    c.AddUpdate = flag(options.testFlag(AddUpdate));
+    c.AddFreshen = flag(options.testFlag(AddFreshen) && !options.testFlag(AddUpdate));
+    c.AddZipTime = flag(options.testFlag(AddZipTime));
+    if (engine.AddFrom.isValid()) {
+        const QByteArray from = engine.AddFrom.toString(QStringLiteral("MM dd yy")).toLatin1();
+        std::copy_n(from.constData(), std::min<qsizetype>(from.size(), 8), c.AddFrom);
+    }
+    c.ZipFileName = m_texts.keep(engine.ZipFileName());
+    c.TempDir = m_texts.keepOrNull(engine.TempDir);
+    c.ArchiveComment = m_texts.keepOrNull(engine.ArchiveComment());
+    c.AddArchiveOnly = options.testFlag(AddArchiveOnly) ? 1 : 0;
+    c.AddResetArchive = options.testFlag(AddResetArchive) ? 1 : 0;
+    c.AllowUndo = flag(engine.HowToDelete == htdAllowUndo);
+    c.CodePage = engine.CodePage == TCodePage::cpOEM ? 2 : 0;
+
+    const char* rootDir = m_texts.keepOrNull(fullPath(engine.RootDir));
+    m_items.reserve(size_t(engine.FSpecArgs.size()));
+    for (const QByteArray& line : engine.FSpecArgs) {
+        if (deleteMode) {
+            ZipSpecItem item{};
+            item.FileSpec = m_texts.keep(line);
+            m_items.push_back(item);
+        } else {
+            addItem(engine, line, rootDir);
+        }
+    }
+    c.SpecCount = int32_t(m_items.size());
+    c.Specs = m_items.data();
+    for (const QByteArray& exclude : engine.FSpecArgsExcl)
+        m_excludes.push_back(m_texts.keep(exclude));
+    c.ExcludeCount = int32_t(m_excludes.size());
+    c.Excludes = m_excludes.empty() ? nullptr : m_excludes.data();
+
+    if (deleteMode) {
+        c.DeleteMode = flag(true);
+        c.AddEncrypt = 0;
+        c.NoDirNames = 0;
+        c.NotSafe = 0;
+        c.AddMove = 0;
+        c.AddUpdate = 0;
+        c.AddFreshen = 0;
+        c.RecurseDirs = 0;
+        c.Reserved78 = 0;
+    }
+}
+
+// One line of FSpecArgs: a leading ">" adds with subfolders, "|" without; "spec<word" adds
+// encrypted with that word as password; a line ending in "<" is passed as it is, unencrypted.
+void ZipCommandBuilder::addItem(TZipEngine& engine, const QByteArray& line, const char* rootDir) {
+    const TAddOptions options = engine.AddOptions;
+    bool recurse = options.testFlag(AddRecurseDirs);
+    QByteArray spec = line;
+    if (spec.startsWith('>') || spec.startsWith('|')) {
+        recurse = spec.startsWith('>');
+        spec.remove(0, 1);
+    }
+    int32_t encrypt = flag(options.testFlag(AddEncrypt));
+    QByteArray password = engine.Password;
+    const qsizetype lt = spec.indexOf('<');
+    if (lt >= 0) {
+        password.clear();
+        if (lt + 1 < spec.size()) {
+            password = spec.mid(lt + 1);
+            spec.truncate(lt);
+            encrypt = 0xFFFF;
+        } else {
+            encrypt = 0;
+        }
+    }
+    ZipSpecItem item{};
+    item.FileSpec = m_texts.keep(spec);
+    item.Password = m_texts.keepOrNull(password);
+    item.Encrypt = encrypt;
+    item.RecurseDirs = flag16(recurse);
+    item.RootDir = rootDir;
+    m_items.push_back(item);
+}
+
+UnzipCommandBuilder::UnzipCommandBuilder(TZipEngine& engine, int version) {
+    const TExtrOptions options = engine.ExtrOptions;
+    UnzipCommand& c = m_command;
+    fillHead(c, engine, version);
+    c.Password = m_texts.keep(engine.Password);
+    c.ExtrTest = flag(options.testFlag(ExtrTest));
+    c.ExtrUpdate = flag(options.testFlag(ExtrUpdate));
+    c.ExtrFreshen = flag(options.testFlag(ExtrFreshen) && !options.testFlag(ExtrUpdate));
+    c.ExtrDirNames = flag(options.testFlag(ExtrDirNames));
+    c.ExtrOverWrite = flag(options.testFlag(ExtrOverWrite));
+    c.ZipFileName = m_texts.keep(engine.ZipFileName());
+    // No specifications, or "*.*" first, means every entry.
+    const QList<QByteArray>& specs = engine.FSpecArgs;
+    if (!specs.isEmpty() && specs.first() != "*.*") {
+        for (const QByteArray& spec : specs) {
+            UnzipSpecItem item{};
+            item.FileSpec = m_texts.keep(spec);
+            m_items.push_back(item);
+        }
+    }
+    c.SpecCount = int32_t(m_items.size());
+    c.Specs = m_items.empty() ? nullptr : m_items.data();
+    c.PasswordReqCount = int32_t(engine.PasswordReqCount());
+    c.ExtrBaseDir = m_texts.keepOrNull(engine.ExtrBaseDir);
+}
+
+} // namespace qib

@@ -1,0 +1,84 @@
+#include "zip/ZipLibrary.h"
+
+#include <QCoreApplication>
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
+namespace qib {
+
+const ZipLibraryKind kQibZip{"libqibzip.so", "QibZipExec", "QibZipVersion", 10600};
+const ZipLibraryKind kQibUnz{"libqibunz.so", "QibUnzExec", "QibUnzVersion", 10700};
+
+namespace {
+
+bool isFile(const QByteArray& path) {
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QByteArray programFolder() {
+    if (!QCoreApplication::instance())
+        return {};
+    return QCoreApplication::applicationDirPath().toUtf8();
+}
+
+} // namespace
+
+QByteArray ZipLibrary::candidate(const QByteArray& libDirectory) const {
+    const QByteArray fileName = m_kind.fileName;
+    if (libDirectory.isEmpty()) {
+        const QByteArray beside = programFolder() + '/' + fileName;
+        return isFile(beside) ? beside : fileName;
+    }
+    const QByteArray inDirectory = libDirectory + '/' + fileName;
+    if (isFile(inDirectory))
+        return inDirectory;
+    if (libDirectory.startsWith('.'))
+        return programFolder() + '/' + inDirectory;
+    return fileName; // the system's search
+}
+
+int ZipLibrary::load(const QByteArray& libDirectory, bool trace, const Report& report) {
+    unload();
+    const int base = m_kind.messageBase;
+    // A name without "/" makes dlopen search the system's library path.
+    m_handle = ::dlopen(candidate(libDirectory).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) {
+        report(base + 4, {});
+        return 0;
+    }
+    link_map* map = nullptr;
+    if (::dlinfo(m_handle, RTLD_DI_LINKMAP, &map) == 0 && map)
+        m_modulePath = map->l_name;
+    if (trace)
+        report(base + 1, ' ' + m_modulePath);
+
+    m_exec = ::dlsym(m_handle, m_kind.execName);
+    if (!m_exec)
+        report(base + 2, {});
+    using VersionFunction = int32_t (*)();
+    const auto versionFunction =
+        reinterpret_cast<VersionFunction>(::dlsym(m_handle, m_kind.versionName));
+    if (!versionFunction)
+        report(base + 3, {});
+    if (m_exec && versionFunction)
+        m_version = versionFunction();
+    if (m_version == 0) {
+        unload();
+        report(base + 4, " unloaded");
+        return 0;
+    }
+    return m_version;
+}
+
+void ZipLibrary::unload() {
+    if (m_handle)
+        ::dlclose(m_handle);
+    m_handle = nullptr;
+    m_exec = nullptr;
+    m_version = 0;
+    m_modulePath.clear();
+}
+
+} // namespace qib

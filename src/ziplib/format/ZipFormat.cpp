@@ -1,0 +1,481 @@
+#include "format/ZipFormat.h"
+
+#include "format/ByteOrder.h"
+#include "format/FileIo.h"
+
+#include <algorithm>
+#include <numeric>
+#include <sys/stat.h>
+
+namespace qib::ziplib {
+
+namespace {
+
+constexpr size_t kMaxEndSearch = kEndSize + 0xFFFF;
+
+// Walks the extra fields of a header; every field's length is checked against the block.
+template <typename Visit>
+bool forEachExtraField(std::string_view block, Visit visit)
+{
+    size_t pos = 0;
+    while (pos + 4 <= block.size()) {
+        const auto* p = reinterpret_cast<const uint8_t*>(block.data()) + pos;
+        const uint16_t id = le16(p);
+        const uint16_t size = le16(p + 2);
+        if (size > block.size() - pos - 4)
+            return false;
+        visit(id, block.substr(pos + 4, size));
+        pos += 4 + size;
+    }
+    return true; // a few bytes of padding at the end occur in the wild and are ignored
+}
+
+// Takes the Zip64 values for exactly those fields that hold their 32-bit marker.
+bool applyZip64Field(std::string_view field, ZipEntry& entry, bool offsetMarked)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(field.data());
+    size_t pos = 0;
+    auto take = [&](uint64_t& value) {
+        if (pos + 8 > field.size())
+            return false;
+        value = le64(p + pos);
+        pos += 8;
+        return true;
+    };
+    if (entry.uncompressedSize == kMax32 && !take(entry.uncompressedSize))
+        return false;
+    if (entry.compressedSize == kMax32 && !take(entry.compressedSize))
+        return false;
+    return !offsetMarked || take(entry.localOffset);
+}
+
+void appendExtraField(std::string& block, uint16_t id, std::string_view data)
+{
+    uint8_t header[4];
+    putLe16(header, id);
+    putLe16(header + 2, static_cast<uint16_t>(data.size()));
+    block.append(reinterpret_cast<const char*>(header), sizeof header);
+    block.append(data);
+}
+
+struct EndRecord {
+    uint64_t position = 0; // where the end records start (Zip64 end record if there is one)
+    uint64_t entryCount = 0;
+    uint64_t centralSize = 0;
+    uint64_t centralOffset = 0; // as recorded, before any shift
+    std::string comment;
+};
+
+DirectoryStatus findEnd(int fd, uint64_t fileSize, EndRecord& end)
+{
+    if (fileSize < kEndSize)
+        return DirectoryStatus::NotZip;
+    const size_t tailSize = static_cast<size_t>(std::min<uint64_t>(fileSize, kMaxEndSearch));
+    const uint64_t tailStart = fileSize - tailSize;
+    std::vector<uint8_t> tail(tailSize);
+    if (!readAt(fd, tail.data(), tailSize, tailStart))
+        return DirectoryStatus::ReadError;
+
+    for (size_t pos = tailSize - kEndSize + 1; pos-- > 0;) {
+        const uint8_t* p = tail.data() + pos;
+        if (le32(p) != kEndSignature)
+            continue;
+        const uint16_t commentLength = le16(p + 20);
+        if (commentLength > tailSize - pos - kEndSize)
+            continue;
+        if (le16(p + 4) != 0 || le16(p + 6) != 0)
+            return DirectoryStatus::MultiPart;
+        end.position = tailStart + pos;
+        end.entryCount = le16(p + 10);
+        end.centralSize = le32(p + 12);
+        end.centralOffset = le32(p + 16);
+        end.comment.assign(reinterpret_cast<const char*>(p + kEndSize), commentLength);
+        return DirectoryStatus::Ok;
+    }
+    return DirectoryStatus::NotZip;
+}
+
+// Replaces the classic values by those of the Zip64 end record when a locator precedes the
+// end record.
+DirectoryStatus readZip64End(int fd, EndRecord& end)
+{
+    if (end.position < kZip64LocatorSize + kZip64EndSize)
+        return DirectoryStatus::Ok;
+    const uint64_t locatorPos = end.position - kZip64LocatorSize;
+    uint8_t locator[kZip64LocatorSize];
+    if (!readAt(fd, locator, sizeof locator, locatorPos))
+        return DirectoryStatus::ReadError;
+    if (le32(locator) != kZip64LocatorSignature)
+        return DirectoryStatus::Ok;
+    if (le32(locator + 4) != 0 || le32(locator + 16) > 1)
+        return DirectoryStatus::MultiPart;
+
+    // The recorded position is relative to the archive's start; bytes prepended to the
+    // archive move it, so the place right before the locator is tried as well.
+    uint8_t record[kZip64EndSize];
+    const uint64_t recorded = le64(locator + 8);
+    uint64_t recordPos = locatorPos - kZip64EndSize;
+    if (recorded <= locatorPos - kZip64EndSize && readAt(fd, record, sizeof record, recorded) &&
+        le32(record) == kZip64EndSignature)
+        recordPos = recorded;
+    else if (!readAt(fd, record, sizeof record, recordPos) || le32(record) != kZip64EndSignature)
+        return DirectoryStatus::Damaged;
+    if (le32(record + 16) != 0 || le32(record + 20) != 0)
+        return DirectoryStatus::MultiPart;
+    end.position = recordPos;
+    end.entryCount = le64(record + 32);
+    end.centralSize = le64(record + 40);
+    end.centralOffset = le64(record + 48);
+    return DirectoryStatus::Ok;
+}
+
+bool parseCentralHeader(const uint8_t* p, size_t available, ZipEntry& entry, size_t& length)
+{
+    if (available < kCentralHeaderSize || le32(p) != kCentralHeaderSignature)
+        return false;
+    const size_t nameLength = le16(p + 28);
+    const size_t extraLength = le16(p + 30);
+    const size_t commentLength = le16(p + 32);
+    length = kCentralHeaderSize + nameLength + extraLength + commentLength;
+    if (length > available)
+        return false;
+    entry.versionMadeBy = le16(p + 4);
+    entry.versionNeeded = le16(p + 6);
+    entry.flags = le16(p + 8);
+    entry.method = le16(p + 10);
+    entry.dosTime = {le16(p + 12), le16(p + 14)};
+    entry.crc = le32(p + 16);
+    entry.compressedSize = le32(p + 20);
+    entry.uncompressedSize = le32(p + 24);
+    const uint16_t diskStart = le16(p + 34);
+    entry.internalAttributes = le16(p + 36);
+    entry.externalAttributes = le32(p + 38);
+    entry.localOffset = le32(p + 42);
+    const auto* text = reinterpret_cast<const char*>(p + kCentralHeaderSize);
+    entry.name.assign(text, nameLength);
+    const std::string_view extra(text + nameLength, extraLength);
+    entry.comment.assign(text + nameLength + extraLength, commentLength);
+
+    const bool offsetMarked = entry.localOffset == kMax32;
+    bool zip64Ok = true;
+    entry.extra.clear();
+    // A malformed tail of the extra block is dropped; the fields before it still count.
+    forEachExtraField(extra, [&](uint16_t id, std::string_view data) {
+        if (id == kExtraZip64) {
+            zip64Ok = applyZip64Field(data, entry, offsetMarked);
+            return;
+        }
+        if (id == kExtraTimestamp && data.size() >= 5 && (data[0] & 1) != 0)
+            entry.modTime = static_cast<int32_t>(le32(reinterpret_cast<const uint8_t*>(data.data()) + 1));
+        appendExtraField(entry.extra, id, data);
+    });
+    return zip64Ok && diskStart == 0;
+}
+
+} // namespace
+
+bool ZipEntry::isDirectory() const
+{
+    if (name.empty())
+        return false;
+    return name.back() == '/' || (backslashIsSeparator() && name.back() == '\\');
+}
+
+bool ZipEntry::isSymlink() const
+{
+    return host() == kHostUnix && S_ISLNK(externalAttributes >> 16);
+}
+
+bool ZipEntry::backslashIsSeparator() const
+{
+    return host() == kHostMsDos || host() == kHostNtfs || host() == kHostVfat;
+}
+
+int64_t ZipEntry::modificationTime() const
+{
+    return modTime ? *modTime : fromDosDateTime(dosTime);
+}
+
+uint8_t ZipEntry::checkByte() const
+{
+    return (flags & kFlagDataDescriptor) != 0 ? static_cast<uint8_t>(dosTime.time >> 8)
+                                              : static_cast<uint8_t>(crc >> 24);
+}
+
+DirectoryStatus readZipDirectory(int fd, uint64_t fileSize, ZipDirectory& dir)
+{
+    EndRecord end;
+    if (auto status = findEnd(fd, fileSize, end); status != DirectoryStatus::Ok)
+        return status;
+    if (auto status = readZip64End(fd, end); status != DirectoryStatus::Ok)
+        return status;
+
+    // The central directory ends where the end records begin; a difference to the recorded
+    // offset is data prepended to the archive, which moves every offset.
+    if (end.centralSize > end.position || end.centralOffset > end.position - end.centralSize)
+        return DirectoryStatus::Damaged;
+    const uint64_t shift = end.position - end.centralSize - end.centralOffset;
+    dir.centralOffset = end.centralOffset + shift;
+    dir.centralSize = end.centralSize;
+    dir.comment = std::move(end.comment);
+
+    std::vector<uint8_t> central(static_cast<size_t>(end.centralSize));
+    if (!readAt(fd, central.data(), central.size(), dir.centralOffset))
+        return DirectoryStatus::ReadError;
+
+    dir.entries.clear();
+    dir.entries.reserve(static_cast<size_t>(std::min<uint64_t>(end.entryCount, central.size() / kCentralHeaderSize)));
+    size_t pos = 0;
+    while (central.size() - pos >= 4 && le32(central.data() + pos) == kCentralHeaderSignature) {
+        ZipEntry entry;
+        size_t length = 0;
+        if (!parseCentralHeader(central.data() + pos, central.size() - pos, entry, length))
+            return DirectoryStatus::Damaged;
+        if (entry.localOffset > dir.centralOffset - shift)
+            return DirectoryStatus::Damaged;
+        entry.localOffset += shift;
+        dir.entries.push_back(std::move(entry));
+        pos += length;
+    }
+    // Writers that wrap the 16-bit count are common; fewer entries than announced are not
+    // explained by that.
+    if (dir.entries.size() < end.entryCount || (end.entryCount & 0xFFFF) != (dir.entries.size() & 0xFFFF))
+        return DirectoryStatus::Damaged;
+    return DirectoryStatus::Ok;
+}
+
+ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<EntryExtent>& extents)
+{
+    const uint64_t limit = dir.centralOffset;
+    extents.assign(dir.entries.size(), {});
+    bool damaged = false;
+    for (size_t i = 0; i < dir.entries.size(); ++i) {
+        const ZipEntry& entry = dir.entries[i];
+        EntryExtent& extent = extents[i];
+        extent.start = entry.localOffset;
+        extent.dataOffset = extent.dataEnd = entry.localOffset;
+        uint8_t header[kLocalHeaderSize];
+        if (entry.localOffset > limit || limit - entry.localOffset < kLocalHeaderSize ||
+            !readAt(fd, header, sizeof header, entry.localOffset) || le32(header) != kLocalHeaderSignature) {
+            damaged = true;
+            continue;
+        }
+        const uint64_t dataOffset = entry.localOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
+        if (dataOffset > limit || entry.compressedSize > limit - dataOffset) {
+            damaged = true;
+            continue;
+        }
+        extent.dataOffset = dataOffset;
+        extent.dataEnd = dataOffset + entry.compressedSize;
+        extent.valid = true;
+    }
+
+    std::vector<size_t> order(extents.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return extents[a].start < extents[b].start; });
+    for (size_t k = 0; k < order.size(); ++k) {
+        EntryExtent& extent = extents[order[k]];
+        extent.end = k + 1 < order.size() ? extents[order[k + 1]].start : limit;
+        const uint64_t occupied = extent.valid ? extent.dataEnd : extent.start + 1;
+        if (occupied > extent.end)
+            return ExtentStatus::Overlap;
+    }
+    return damaged ? ExtentStatus::Damaged : ExtentStatus::Ok;
+}
+
+std::string extendedTimestampField(int64_t modTime)
+{
+    if (modTime < INT32_MIN || modTime > INT32_MAX)
+        return {};
+    uint8_t data[5] = {1};
+    putLe32(data + 1, static_cast<uint32_t>(static_cast<int32_t>(modTime)));
+    std::string field;
+    appendExtraField(field, kExtraTimestamp, std::string_view(reinterpret_cast<const char*>(data), sizeof data));
+    return field;
+}
+
+bool needsZip64Sizes(const ZipEntry& entry)
+{
+    return entry.compressedSize >= kMax32 || entry.uncompressedSize >= kMax32;
+}
+
+namespace {
+
+uint16_t versionNeededFor(const ZipEntry& entry, bool zip64)
+{
+    if (zip64)
+        return std::max<uint16_t>(entry.versionNeeded, 45);
+    return entry.versionNeeded;
+}
+
+uint32_t clamp32(uint64_t value)
+{
+    return value >= kMax32 ? kMax32 : static_cast<uint32_t>(value);
+}
+
+} // namespace
+
+std::vector<uint8_t> localHeader(const ZipEntry& entry, bool zip64Sizes)
+{
+    std::string extra = entry.extra;
+    if (zip64Sizes) {
+        uint8_t sizes[16];
+        putLe64(sizes, entry.uncompressedSize);
+        putLe64(sizes + 8, entry.compressedSize);
+        std::string zip64;
+        appendExtraField(zip64, kExtraZip64, std::string_view(reinterpret_cast<const char*>(sizes), sizeof sizes));
+        extra.insert(0, zip64);
+    }
+    std::vector<uint8_t> out;
+    out.reserve(kLocalHeaderSize + entry.name.size() + extra.size());
+    ByteWriter w(out);
+    w.u32(kLocalHeaderSignature);
+    w.u16(versionNeededFor(entry, zip64Sizes));
+    w.u16(entry.flags);
+    w.u16(entry.method);
+    w.u16(entry.dosTime.time);
+    w.u16(entry.dosTime.date);
+    w.u32(entry.crc);
+    w.u32(zip64Sizes ? kMax32 : static_cast<uint32_t>(entry.compressedSize));
+    w.u32(zip64Sizes ? kMax32 : static_cast<uint32_t>(entry.uncompressedSize));
+    w.u16(static_cast<uint16_t>(entry.name.size()));
+    w.u16(static_cast<uint16_t>(extra.size()));
+    w.bytes(entry.name);
+    w.bytes(extra);
+    return out;
+}
+
+void appendCentralHeader(std::vector<uint8_t>& out, const ZipEntry& entry)
+{
+    std::vector<uint8_t> zip64;
+    ByteWriter z(zip64);
+    if (entry.uncompressedSize >= kMax32)
+        z.u64(entry.uncompressedSize);
+    if (entry.compressedSize >= kMax32)
+        z.u64(entry.compressedSize);
+    if (entry.localOffset >= kMax32)
+        z.u64(entry.localOffset);
+    std::string extra;
+    if (!zip64.empty())
+        appendExtraField(extra, kExtraZip64, std::string_view(reinterpret_cast<const char*>(zip64.data()), zip64.size()));
+    if (extra.size() + entry.extra.size() <= kMax16)
+        extra += entry.extra;
+
+    ByteWriter w(out);
+    w.u32(kCentralHeaderSignature);
+    w.u16(entry.versionMadeBy);
+    w.u16(versionNeededFor(entry, !zip64.empty()));
+    w.u16(entry.flags);
+    w.u16(entry.method);
+    w.u16(entry.dosTime.time);
+    w.u16(entry.dosTime.date);
+    w.u32(entry.crc);
+    w.u32(clamp32(entry.compressedSize));
+    w.u32(clamp32(entry.uncompressedSize));
+    w.u16(static_cast<uint16_t>(entry.name.size()));
+    w.u16(static_cast<uint16_t>(extra.size()));
+    w.u16(static_cast<uint16_t>(std::min<size_t>(entry.comment.size(), kMax16)));
+    w.u16(0); // disk
+    w.u16(entry.internalAttributes);
+    w.u32(entry.externalAttributes);
+    w.u32(clamp32(entry.localOffset));
+    w.bytes(entry.name);
+    w.bytes(extra);
+    w.bytes(std::string_view(entry.comment).substr(0, kMax16));
+}
+
+void appendEndRecords(std::vector<uint8_t>& out, uint64_t entryCount, uint64_t centralOffset,
+                      uint64_t centralSize, std::string_view comment)
+{
+    ByteWriter w(out);
+    const bool zip64 = entryCount >= kMax16 || centralOffset >= kMax32 || centralSize >= kMax32;
+    if (zip64) {
+        const uint64_t recordPos = centralOffset + centralSize;
+        w.u32(kZip64EndSignature);
+        w.u64(kZip64EndSize - 12);
+        w.u16((kVersionMadeBy & 0xFF00) | 45);
+        w.u16(45);
+        w.u32(0);
+        w.u32(0);
+        w.u64(entryCount);
+        w.u64(entryCount);
+        w.u64(centralSize);
+        w.u64(centralOffset);
+        w.u32(kZip64LocatorSignature);
+        w.u32(0);
+        w.u64(recordPos);
+        w.u32(1);
+    }
+    const uint16_t count16 = entryCount >= kMax16 ? kMax16 : static_cast<uint16_t>(entryCount);
+    comment = comment.substr(0, kMax16);
+    w.u32(kEndSignature);
+    w.u16(0);
+    w.u16(0);
+    w.u16(count16);
+    w.u16(count16);
+    w.u32(clamp32(centralSize));
+    w.u32(clamp32(centralOffset));
+    w.u16(static_cast<uint16_t>(comment.size()));
+    w.bytes(comment);
+}
+
+std::vector<uint8_t> dataDescriptor(const ZipEntry& entry, bool zip64Sizes)
+{
+    std::vector<uint8_t> out;
+    ByteWriter w(out);
+    w.u32(kDataDescriptorSignature);
+    w.u32(entry.crc);
+    if (zip64Sizes) {
+        w.u64(entry.compressedSize);
+        w.u64(entry.uncompressedSize);
+    } else {
+        w.u32(static_cast<uint32_t>(entry.compressedSize));
+        w.u32(static_cast<uint32_t>(entry.uncompressedSize));
+    }
+    return out;
+}
+
+bool isPlainAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isValidUtf8(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size())
+            return false;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = cp << 6 | (cc & 0x3F);
+        }
+        static constexpr uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+} // namespace qib::ziplib

@@ -1,0 +1,126 @@
+// The zip format as both libraries read and write it: entries, the central directory with
+// its Zip64 records, local headers and the extra fields this system uses. Every length read
+// from an archive is checked against the bytes that are really there before it is used.
+#pragma once
+
+#include "format/DosTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qib::ziplib {
+
+constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint32_t kDataDescriptorSignature = 0x08074b50;
+
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kEndSize = 22;
+constexpr size_t kZip64EndSize = 56;
+constexpr size_t kZip64LocatorSize = 20;
+
+constexpr uint32_t kMax32 = 0xFFFFFFFFu;
+constexpr uint16_t kMax16 = 0xFFFF;
+
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagDataDescriptor = 0x0008;
+constexpr uint16_t kFlagStrongEncryption = 0x0040;
+constexpr uint16_t kFlagUtf8 = 0x0800;
+
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+
+constexpr uint16_t kExtraZip64 = 0x0001;
+constexpr uint16_t kExtraTimestamp = 0x5455;
+
+constexpr uint8_t kHostMsDos = 0;
+constexpr uint8_t kHostUnix = 3;
+constexpr uint8_t kHostNtfs = 11;
+constexpr uint8_t kHostVfat = 14;
+// Entries we write: made on Unix (mode bits in the external attributes), format 3.0.
+constexpr uint16_t kVersionMadeBy = kHostUnix << 8 | 30;
+
+struct ZipEntry {
+    std::string name; // stored bytes
+    uint16_t versionMadeBy = kVersionMadeBy;
+    uint16_t versionNeeded = 20;
+    uint16_t flags = 0;
+    uint16_t method = kMethodStored;
+    DosDateTime dosTime;
+    uint32_t crc = 0;
+    uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
+    uint64_t localOffset = 0; // file position of the local header
+    uint16_t internalAttributes = 0;
+    uint32_t externalAttributes = 0;
+    std::string extra; // extra fields of the central header other than Zip64
+    std::string comment;
+    std::optional<int64_t> modTime; // UTC, from the extended-timestamp field
+
+    uint8_t host() const { return static_cast<uint8_t>(versionMadeBy >> 8); }
+    bool isEncrypted() const { return (flags & kFlagEncrypted) != 0; }
+    bool isDirectory() const;
+    bool isSymlink() const;
+    // Names from MS-DOS and Windows tools may use "\" as separator.
+    bool backslashIsSeparator() const;
+    // The extended timestamp when present, else the DOS time taken as local time.
+    int64_t modificationTime() const;
+    // The byte the decrypted encryption header ends with.
+    uint8_t checkByte() const;
+};
+
+struct ZipDirectory {
+    std::vector<ZipEntry> entries;
+    uint64_t centralOffset = 0; // file position of the first central header
+    uint64_t centralSize = 0;
+    std::string comment;
+};
+
+enum class DirectoryStatus { Ok, NotZip, Damaged, ReadError, MultiPart };
+
+// Reads the central directory of the archive open as fd. Offsets in the result are file
+// positions (bytes prepended to the archive are accounted for). Allocates no more than the
+// central directory's real size.
+DirectoryStatus readZipDirectory(int fd, uint64_t fileSize, ZipDirectory& dir);
+
+// Where an entry lies in the archive file, from its local header.
+struct EntryExtent {
+    uint64_t start = 0;      // local header
+    uint64_t dataOffset = 0; // first byte of data (encryption header included)
+    uint64_t dataEnd = 0;
+    uint64_t end = 0; // start of the next entry or of the central directory
+    bool valid = false;
+};
+
+enum class ExtentStatus { Ok, Overlap, Damaged };
+
+// Reads every local header and checks that no entry's data reaches into another entry or
+// the central directory. Sorting by offset keeps this fast for a million entries.
+// Entries whose local header is unreadable are marked not valid; with them present the
+// result is Damaged (unless entries overlap, which wins).
+ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<EntryExtent>& extents);
+
+// The extended-timestamp field (modification time only), empty when the time does not fit.
+std::string extendedTimestampField(int64_t modTime);
+
+bool needsZip64Sizes(const ZipEntry& entry);
+// Local header with name and extra fields; zip64Sizes adds the Zip64 field with both sizes.
+std::vector<uint8_t> localHeader(const ZipEntry& entry, bool zip64Sizes);
+void appendCentralHeader(std::vector<uint8_t>& out, const ZipEntry& entry);
+// Zip64 end records are written exactly when a count, size or offset does not fit.
+void appendEndRecords(std::vector<uint8_t>& out, uint64_t entryCount, uint64_t centralOffset,
+                      uint64_t centralSize, std::string_view comment);
+// Data descriptor after the data of an entry whose sizes were not known in advance.
+std::vector<uint8_t> dataDescriptor(const ZipEntry& entry, bool zip64Sizes);
+
+bool isPlainAscii(std::string_view s);
+bool isValidUtf8(std::string_view s);
+
+} // namespace qib::ziplib

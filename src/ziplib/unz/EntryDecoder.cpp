@@ -1,0 +1,145 @@
+#include "unz/EntryDecoder.h"
+
+#include "format/FileIo.h"
+
+#include <vector>
+#include <zlib.h>
+
+namespace qib::ziplib {
+
+namespace {
+
+// Entries up to this size (both ways) are read and inflated whole with libdeflate.
+constexpr uint64_t kInMemoryLimit = 32u << 20;
+constexpr size_t kChunk = 1u << 20;
+
+struct InflateStream {
+    z_stream z{};
+    bool active = false;
+    ~InflateStream()
+    {
+        if (active)
+            inflateEnd(&z);
+    }
+};
+
+} // namespace
+
+EntryDecoder::EntryDecoder() : decompressor_(libdeflate_alloc_decompressor()) {}
+
+EntryDecoder::~EntryDecoder()
+{
+    libdeflate_free_decompressor(decompressor_);
+}
+
+DecodeResult EntryDecoder::decode(int archiveFd, const ZipEntry& entry, const EntryExtent& extent,
+                                  std::optional<ZipCrypto> cipher, const DataSink& sink, Reporter& reporter)
+{
+    uint64_t offset = extent.dataOffset;
+    uint64_t size = extent.dataEnd - extent.dataOffset;
+    if (entry.isEncrypted()) {
+        if (size < ZipCrypto::kHeaderSize)
+            return {DecodeStatus::Damaged};
+        offset += ZipCrypto::kHeaderSize;
+        size -= ZipCrypto::kHeaderSize;
+    }
+    if (entry.method == kMethodStored && size != entry.uncompressedSize)
+        return {DecodeStatus::Damaged};
+    if (size <= kInMemoryLimit && entry.uncompressedSize <= kInMemoryLimit && decompressor_ != nullptr)
+        return decodeInMemory(archiveFd, entry, offset, size, cipher, sink, reporter);
+    return decodeStreamed(archiveFd, entry, offset, size, cipher, sink, reporter);
+}
+
+DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
+                                          std::optional<ZipCrypto>& cipher, const DataSink& sink, Reporter& reporter)
+{
+    std::vector<uint8_t> packed(static_cast<size_t>(size));
+    if (!readAt(archiveFd, packed.data(), packed.size(), offset))
+        return {DecodeStatus::ReadError};
+    if (cipher)
+        cipher->decrypt(packed.data(), packed.size());
+    std::vector<uint8_t> plain;
+    if (entry.method == kMethodDeflated) {
+        plain.resize(static_cast<size_t>(entry.uncompressedSize));
+        size_t produced = 0;
+        const auto status = libdeflate_deflate_decompress(decompressor_, packed.data(), packed.size(), plain.data(),
+                                                          plain.size(), &produced);
+        if (status != LIBDEFLATE_SUCCESS || produced != plain.size())
+            return {DecodeStatus::Damaged};
+    } else {
+        plain = std::move(packed);
+    }
+    const auto crc = static_cast<uint32_t>(crc32_z(0, plain.data(), plain.size()));
+    if (!plain.empty() && !sink(plain.data(), plain.size()))
+        return {DecodeStatus::WriteFailed, crc};
+    if (reporter.bytesDone(plain.size()))
+        return {DecodeStatus::Stopped, crc};
+    return {crc == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, crc};
+}
+
+DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
+                                          std::optional<ZipCrypto>& cipher, const DataSink& sink, Reporter& reporter)
+{
+    const bool inflating = entry.method == kMethodDeflated;
+    InflateStream stream;
+    if (inflating) {
+        if (inflateInit2(&stream.z, -MAX_WBITS) != Z_OK)
+            return {DecodeStatus::Damaged};
+        stream.active = true;
+    }
+    std::vector<uint8_t> input(kChunk);
+    std::vector<uint8_t> output(inflating ? kChunk : 0);
+    uint64_t produced = 0;
+    uLong crc = crc32_z(0, nullptr, 0);
+    bool ended = !inflating;
+    const auto emit = [&](const uint8_t* data, size_t n) -> std::optional<DecodeStatus> {
+        produced += n;
+        if (produced > entry.uncompressedSize)
+            return DecodeStatus::Damaged; // more data than the entry claims
+        crc = crc32_z(crc, data, n);
+        if (!sink(data, n))
+            return DecodeStatus::WriteFailed;
+        if (reporter.bytesDone(n))
+            return DecodeStatus::Stopped;
+        return std::nullopt;
+    };
+    while (size > 0) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(size, input.size()));
+        if (!readAt(archiveFd, input.data(), n, offset))
+            return {DecodeStatus::ReadError};
+        offset += n;
+        size -= n;
+        if (cipher)
+            cipher->decrypt(input.data(), n);
+        if (!inflating) {
+            if (auto failed = emit(input.data(), n))
+                return {*failed};
+            continue;
+        }
+        if (ended)
+            break; // data after the end of the deflate stream
+        stream.z.next_in = input.data();
+        stream.z.avail_in = static_cast<uInt>(n);
+        do {
+            stream.z.next_out = output.data();
+            stream.z.avail_out = static_cast<uInt>(output.size());
+            const int status = inflate(&stream.z, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+                return {DecodeStatus::Damaged};
+            if (auto failed = emit(output.data(), output.size() - stream.z.avail_out))
+                return {*failed};
+            if (status == Z_STREAM_END) {
+                ended = true;
+                break;
+            }
+            if (status == Z_BUF_ERROR && stream.z.avail_in == 0)
+                break;
+        } while (stream.z.avail_in > 0 || stream.z.avail_out == 0);
+    }
+    if (!ended || produced != entry.uncompressedSize)
+        return {DecodeStatus::Damaged};
+    const auto result = static_cast<uint32_t>(crc);
+    return {result == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, result};
+}
+
+} // namespace qib::ziplib

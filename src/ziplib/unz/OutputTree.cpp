@@ -1,0 +1,115 @@
+#include "unz/OutputTree.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace qib::ziplib {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool makeFolders(const std::string& path)
+{
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        const std::string part = path.substr(0, pos);
+        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool OutputTree::open(const std::string& baseFolder)
+{
+    const std::string path = baseFolder.empty() ? "." : baseFolder;
+    base_.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!base_ && errno == ENOENT && makeFolders(path))
+        base_.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return static_cast<bool>(base_);
+}
+
+Fd OutputTree::folder(const std::vector<std::string>& components, size_t count, bool create)
+{
+    Fd current(::fcntl(base_.get(), F_DUPFD_CLOEXEC, 0));
+    for (size_t i = 0; i < count && current; ++i) {
+        const char* name = components[i].c_str();
+        Fd next(::openat(current.get(), name, kFolderFlags));
+        if (!next && errno == ENOENT && create) {
+            if (::mkdirat(current.get(), name, 0777) != 0 && errno != EEXIST)
+                return Fd{};
+            next.reset(::openat(current.get(), name, kFolderFlags));
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+OutputFileWriter::OutputFileWriter(int folderFd, std::string name) : folderFd_(folderFd), name_(std::move(name)) {}
+
+OutputFileWriter::~OutputFileWriter()
+{
+    if (!committed_ && fd_)
+        ::unlinkat(folderFd_, tempName_.c_str(), 0);
+}
+
+bool OutputFileWriter::open()
+{
+    for (int attempt = 0; attempt < 16 && !fd_; ++attempt) {
+        uint32_t random = 0;
+        if (getrandom(&random, sizeof random, 0) != sizeof random)
+            return false;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, ".qibunz-%08x", random);
+        tempName_ = buffer;
+        fd_.reset(::openat(folderFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd_ && errno != EEXIST)
+            return false;
+    }
+    if (fd_)
+        out_ = std::make_unique<OutputFile>(fd_.get());
+    return static_cast<bool>(fd_);
+}
+
+bool OutputFileWriter::write(const uint8_t* data, size_t size)
+{
+    return out_->write(data, size);
+}
+
+bool OutputFileWriter::commit(mode_t mode, int64_t modTime)
+{
+    if (!out_->flush())
+        return false;
+    const struct timespec times[2] = {{static_cast<time_t>(modTime), 0}, {static_cast<time_t>(modTime), 0}};
+    ::fchmod(fd_.get(), mode);
+    ::futimens(fd_.get(), times);
+    if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) != 0)
+        return false;
+    committed_ = true;
+    return true;
+}
+
+mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
+}
+
+void setFolderTime(int folderFd, int64_t modTime)
+{
+    const struct timespec times[2] = {{static_cast<time_t>(modTime), 0}, {static_cast<time_t>(modTime), 0}};
+    ::futimens(folderFd, times);
+}
+
+} // namespace qib::ziplib

@@ -1,0 +1,54 @@
+// The folders below the base folder that extraction writes into. Every folder is opened
+// component by component without following symbolic links, so that neither a stored name
+// nor a link already on disk can lead a file outside the base folder.
+#pragma once
+
+#include "format/FileIo.h"
+
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace qib::ziplib {
+
+class OutputTree {
+public:
+    // Opens the base folder, creating it with its parents when missing.
+    bool open(const std::string& baseFolder);
+    // The folder made of the first count components, created where missing; an invalid Fd
+    // (errno set) when it cannot be, or when a link or a file stands in its way.
+    Fd folder(const std::vector<std::string>& components, size_t count, bool create = true);
+
+private:
+    Fd base_;
+};
+
+// Writes one file into a folder through a temporary file that takes its name only when
+// complete, so that an existing file is replaced only by a whole one.
+class OutputFileWriter {
+public:
+    OutputFileWriter(int folderFd, std::string name);
+    ~OutputFileWriter();
+    OutputFileWriter(const OutputFileWriter&) = delete;
+    OutputFileWriter& operator=(const OutputFileWriter&) = delete;
+
+    bool open();
+    bool write(const uint8_t* data, size_t size);
+    // Sets mode and time and gives the file its name.
+    bool commit(mode_t mode, int64_t modTime);
+
+private:
+    int folderFd_;
+    std::string name_;
+    std::string tempName_;
+    Fd fd_;
+    std::unique_ptr<OutputFile> out_;
+    bool committed_ = false;
+};
+
+// The process's umask, read without changing it (other threads may create files).
+mode_t currentUmask();
+void setFolderTime(int folderFd, int64_t modTime);
+
+} // namespace qib::ziplib

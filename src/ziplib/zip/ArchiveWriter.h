@@ -1,0 +1,63 @@
+// Writing an archive without ever changing the existing one: the new archive grows in a
+// temporary file in the same folder and replaces the old one by a rename only when the whole
+// operation succeeded. Unchanged entries are copied as they are.
+#pragma once
+
+#include "format/FileIo.h"
+#include "format/Reporter.h"
+#include "format/ZipFormat.h"
+
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace qib::ziplib {
+
+// The archive as it is before the operation.
+struct ExistingArchive {
+    bool exists = false;
+    Fd fd;
+    struct stat status {};
+    ZipDirectory directory;
+    std::vector<EntryExtent> extents;
+};
+
+// Opens and checks the archive at path. A missing archive is fine (exists stays false); a
+// damaged one is refused with a message, because rewriting it could lose what is left.
+bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingArchive& archive);
+
+class ArchiveWriter {
+public:
+    // Creates the temporary file beside the archive and removes those that operations which
+    // crashed left behind. Reports and returns false on failure.
+    bool create(const std::string& archivePath, Reporter& reporter);
+    ~ArchiveWriter();
+    ArchiveWriter() = default;
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
+
+    OutputFile& output() { return *output_; }
+    int fd() const { return fd_.get(); }
+    void addEntry(ZipEntry entry) { entries_.push_back(std::move(entry)); }
+    size_t entryCount() const { return entries_.size(); }
+
+    // Copies the entries marked in keep, in the order they lie in the file, joining
+    // neighbours into one copy.
+    bool copyEntries(const ExistingArchive& archive, const std::vector<bool>& keep, Reporter& reporter);
+
+    // Writes the central directory, syncs, renames over the archive and syncs the folder.
+    bool commit(const std::string& comment, const ExistingArchive& old, Reporter& reporter);
+
+private:
+    bool fail(Reporter& reporter, QibError code, const char* text);
+
+    std::string archivePath_;
+    std::string tempPath_;
+    Fd fd_;
+    std::unique_ptr<OutputFile> output_;
+    std::vector<ZipEntry> entries_;
+    bool committed_ = false;
+};
+
+} // namespace qib::ziplib

@@ -1,0 +1,60 @@
+#include "zip/DeleteOperation.h"
+
+#include "zip/ArchiveWriter.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace qib::ziplib {
+
+int32_t deleteEntries(const ZipCommand& command, Reporter& reporter)
+{
+    const std::string archivePath = command.ZipFileName == nullptr ? std::string{} : command.ZipFileName;
+    ExistingArchive old;
+    if (archivePath.empty() || !openExistingArchive(archivePath, reporter, old))
+        return 0;
+    if (!old.exists) {
+        reporter.message(QIB_ERR_OPEN_ARCHIVE, ENOENT, "Archivdatei nicht gefunden: " + archivePath);
+        return 0;
+    }
+
+    std::unordered_set<std::string> names;
+    for (int i = 0; command.Specs != nullptr && i < command.SpecCount; ++i) {
+        if (command.Specs[i].FileSpec == nullptr)
+            continue;
+        std::string name = command.Specs[i].FileSpec;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        names.insert(std::move(name));
+    }
+    const auto& entries = old.directory.entries;
+    std::vector<bool> keep(entries.size(), true);
+    int32_t deleted = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (names.count(entries[i].name) > 0) {
+            keep[i] = false;
+            ++deleted;
+        }
+    if (deleted == 0) {
+        reporter.message(QIB_ERR_NONE, 0, "Keine der Dateien ist im Archiv: " + archivePath);
+        reporter.batchEnd();
+        return 0;
+    }
+    if (reporter.totalFiles(static_cast<uint64_t>(deleted)) || reporter.totalBytes(0))
+        return 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!keep[i] && reporter.fileStart(entries[i].name, entries[i].uncompressedSize))
+            break;
+
+    ArchiveWriter writer;
+    if (reporter.stopRequested() || !writer.create(archivePath, reporter) ||
+        !writer.copyEntries(old, keep, reporter) || !writer.commit(old.directory.comment, old, reporter)) {
+        if (reporter.stopRequested())
+            reporter.message(QIB_ERR_ABORTED, 0, "Vorgang abgebrochen: " + archivePath);
+        reporter.batchEnd();
+        return 0;
+    }
+    reporter.batchEnd();
+    return deleted;
+}
+
+} // namespace qib::ziplib

@@ -1,0 +1,351 @@
+#include "zip/EntryCompressor.h"
+
+#include "format/ZipCrypto.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace qib::ziplib {
+
+namespace {
+
+constexpr size_t kMemoryBudget = 96u << 20;
+constexpr size_t kStreamChunk = 1u << 20;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+using CompressorPtr = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
+
+bool sameFileState(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+Fd openSource(AddJob& job, struct stat& before)
+{
+    Fd fd(::open(job.source.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd || ::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
+        job.error = errno == ENOENT ? QIB_ERR_CHANGED : QIB_ERR_READ_SOURCE;
+        job.sysError = errno;
+        return Fd{};
+    }
+    return fd;
+}
+
+void setFinalVersion(ZipEntry& entry)
+{
+    entry.versionNeeded = entry.method == kMethodStored && !entry.isEncrypted() ? 10 : 20;
+}
+
+void compressInMemory(AddJob& job, libdeflate_compressor* compressor)
+{
+    struct stat before {};
+    Fd fd = openSource(job, before);
+    if (!fd)
+        return;
+    const auto size = static_cast<size_t>(before.st_size);
+    std::vector<uint8_t> content(size + 1);
+    const ssize_t got = readSome(fd.get(), content.data(), content.size());
+    struct stat after {};
+    if (got < 0) {
+        job.error = QIB_ERR_READ_SOURCE;
+        job.sysError = errno;
+        return;
+    }
+    if (static_cast<size_t>(got) != size || ::fstat(fd.get(), &after) != 0 || !sameFileState(before, after)) {
+        job.error = QIB_ERR_CHANGED;
+        return;
+    }
+    content.resize(size);
+
+    ZipEntry entry = entryFor(job.source.name, before, job.encrypt);
+    entry.crc = static_cast<uint32_t>(crc32_z(0, content.data(), size));
+    entry.uncompressedSize = size;
+    std::vector<uint8_t> packed;
+    if (!job.store && compressor != nullptr && size > 0) {
+        // An output that does not fit in less than the input means deflate does not pay.
+        packed.resize(size - 1);
+        const size_t n = libdeflate_deflate_compress(compressor, content.data(), size, packed.data(), packed.size());
+        packed.resize(n);
+    }
+    if (!packed.empty()) {
+        entry.method = kMethodDeflated;
+        content = std::move(packed);
+    }
+    if (job.encrypt) {
+        ZipCrypto cipher(job.password);
+        const auto header = cipher.makeHeader(entry.checkByte());
+        cipher.encrypt(content.data(), content.size());
+        content.insert(content.begin(), header.begin(), header.end());
+    }
+    entry.compressedSize = content.size();
+    setFinalVersion(entry);
+    job.entry = std::move(entry);
+    job.data = std::move(content);
+}
+
+void compressGuarded(AddJob& job, libdeflate_compressor* compressor)
+{
+    try {
+        compressInMemory(job, compressor);
+    } catch (const std::bad_alloc&) {
+        job.error = QIB_ERR_MEMORY;
+        job.data = {};
+    } catch (const std::system_error& e) {
+        job.error = QIB_ERR_READ_SOURCE;
+        job.sysError = e.code().value();
+        job.data = {};
+    }
+}
+
+size_t costOf(const AddJob& job)
+{
+    return std::min(kMemoryBudget, 2 * static_cast<size_t>(job.source.status.st_size) + (64u << 10));
+}
+
+} // namespace
+
+ZipEntry entryFor(const std::string& name, const struct stat& status, bool encrypt)
+{
+    ZipEntry entry;
+    entry.name = name;
+    if (!isPlainAscii(name) && isValidUtf8(name))
+        entry.flags |= kFlagUtf8;
+    if (encrypt)
+        entry.flags |= kFlagEncrypted;
+    entry.dosTime = toDosDateTime(status.st_mtime);
+    entry.extra = extendedTimestampField(status.st_mtime);
+    if (!entry.extra.empty())
+        entry.modTime = status.st_mtime;
+    const uint32_t dosFolder = S_ISDIR(status.st_mode) ? 0x10 : 0;
+    entry.externalAttributes = static_cast<uint32_t>(status.st_mode & (S_IFMT | 07777)) << 16 | dosFolder;
+    return entry;
+}
+
+CompressionPool::CompressionPool(std::vector<AddJob>& jobs, int level, unsigned threads)
+    : jobs_(jobs), states_(jobs.size(), State::Waiting), costs_(jobs.size(), 0), level_(level)
+{
+    for (unsigned i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { run(); });
+}
+
+CompressionPool::~CompressionPool()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+void CompressionPool::run()
+{
+    CompressorPtr compressor(level_ > 0 ? libdeflate_alloc_compressor(level_) : nullptr);
+    std::unique_lock lock(mutex_);
+    while (true) {
+        while (next_ < jobs_.size() && !jobs_[next_].inMemory)
+            ++next_;
+        if (stopping_ || next_ >= jobs_.size())
+            return;
+        const size_t index = next_;
+        const size_t cost = costOf(jobs_[index]);
+        if (budgetUsed_ > 0 && budgetUsed_ + cost > kMemoryBudget) {
+            changed_.wait(lock);
+            continue;
+        }
+        ++next_;
+        budgetUsed_ += cost;
+        costs_[index] = cost;
+        states_[index] = State::Busy;
+        lock.unlock();
+        if (level_ > 0 && !compressor)
+            jobs_[index].error = QIB_ERR_MEMORY;
+        else
+            compressGuarded(jobs_[index], compressor.get());
+        lock.lock();
+        states_[index] = State::Done;
+        changed_.notify_all();
+    }
+}
+
+bool CompressionPool::waitFor(size_t index, Reporter& reporter)
+{
+    std::unique_lock lock(mutex_);
+    while (states_[index] != State::Done) {
+        if (changed_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
+            lock.unlock();
+            if (reporter.tick())
+                return false;
+            lock.lock();
+        }
+    }
+    return true;
+}
+
+void CompressionPool::release(size_t index)
+{
+    {
+        std::lock_guard lock(mutex_);
+        budgetUsed_ -= costs_[index];
+        costs_[index] = 0;
+        jobs_[index].data = {};
+    }
+    changed_.notify_all();
+}
+
+namespace {
+
+// Whether deflate is worth trying on a large file: a quick look at its first part.
+bool looksCompressible(int fd)
+{
+    constexpr size_t kSample = 256u << 10;
+    std::vector<uint8_t> sample(kSample);
+    const ssize_t n = ::pread(fd, sample.data(), sample.size(), 0);
+    if (n <= 0)
+        return true;
+    CompressorPtr probe(libdeflate_alloc_compressor(1));
+    if (!probe)
+        return true;
+    std::vector<uint8_t> packed(static_cast<size_t>(n) * 98 / 100);
+    return libdeflate_deflate_compress(probe.get(), sample.data(), static_cast<size_t>(n), packed.data(), packed.size()) != 0;
+}
+
+struct DeflateStream {
+    z_stream z{};
+    bool active = false;
+    ~DeflateStream()
+    {
+        if (active)
+            deflateEnd(&z);
+    }
+};
+
+StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, Reporter& reporter, bool reportProgress)
+{
+    struct stat before {};
+    Fd fd = openSource(job, before);
+    if (!fd)
+        return StreamResult::Skipped;
+    if (deflate && !looksCompressible(fd.get()))
+        deflate = false;
+
+    ZipEntry entry = entryFor(job.source.name, before, job.encrypt);
+    entry.method = deflate ? kMethodDeflated : kMethodStored;
+    const auto size = static_cast<uint64_t>(before.st_size);
+    const uint64_t headerSize = job.encrypt ? ZipCrypto::kHeaderSize : 0;
+    const bool zip64 = size + headerSize >= kMax32;
+    std::optional<ZipCrypto> cipher;
+    if (job.encrypt) {
+        // The check byte must come before the data, when the CRC is not known yet: the
+        // time's byte, announced by the data-descriptor flag.
+        entry.flags |= kFlagDataDescriptor;
+        cipher.emplace(job.password);
+    }
+    setFinalVersion(entry);
+    entry.localOffset = out.position();
+    const auto abandon = [&](StreamResult result) {
+        return out.truncateTo(entry.localOffset) ? result : StreamResult::WriteFailed;
+    };
+
+    uint64_t written = 0;
+    const auto emit = [&](uint8_t* data, size_t n) {
+        if (cipher)
+            cipher->encrypt(data, n);
+        written += n;
+        return out.write(data, n);
+    };
+    if (!out.write(localHeader(entry, zip64)))
+        return StreamResult::WriteFailed;
+    if (cipher) {
+        auto header = cipher->makeHeader(entry.checkByte());
+        written += header.size();
+        if (!out.write(header.data(), header.size()))
+            return StreamResult::WriteFailed;
+    }
+
+    DeflateStream stream;
+    if (deflate) {
+        if (deflateInit2(&stream.z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            job.error = QIB_ERR_MEMORY;
+            return abandon(StreamResult::Skipped);
+        }
+        stream.active = true;
+    }
+    std::vector<uint8_t> input(kStreamChunk);
+    std::vector<uint8_t> packed(deflate ? kStreamChunk : 0);
+    uint64_t total = 0;
+    uLong crc = crc32_z(0, nullptr, 0);
+    bool last = false;
+    while (!last && total <= size) {
+        const ssize_t n = readSome(fd.get(), input.data(), input.size());
+        if (n < 0) {
+            job.error = QIB_ERR_READ_SOURCE;
+            job.sysError = errno;
+            return abandon(StreamResult::Skipped);
+        }
+        const auto got = static_cast<size_t>(n);
+        last = got < input.size();
+        total += got;
+        crc = crc32_z(crc, input.data(), got);
+        if (deflate) {
+            stream.z.next_in = input.data();
+            stream.z.avail_in = static_cast<uInt>(got);
+            const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+            int status = Z_OK;
+            do {
+                stream.z.next_out = packed.data();
+                stream.z.avail_out = static_cast<uInt>(packed.size());
+                status = ::deflate(&stream.z, flush);
+                const size_t have = packed.size() - stream.z.avail_out;
+                if (have > 0 && !emit(packed.data(), have))
+                    return StreamResult::WriteFailed;
+            } while (flush == Z_FINISH ? status != Z_STREAM_END : stream.z.avail_out == 0);
+        } else if (got > 0 && !emit(input.data(), got)) {
+            return StreamResult::WriteFailed;
+        }
+        if (reportProgress && reporter.bytesDone(got))
+            return abandon(StreamResult::Stopped);
+    }
+
+    struct stat after {};
+    if (total != size || ::fstat(fd.get(), &after) != 0 || !sameFileState(before, after)) {
+        job.error = QIB_ERR_CHANGED;
+        return abandon(StreamResult::Skipped);
+    }
+    if (deflate && written - headerSize >= total) {
+        const StreamResult dropped = abandon(StreamResult::Written);
+        return dropped == StreamResult::Written ? streamEntry(job, false, level, out, reporter, false) : dropped;
+    }
+    entry.crc = static_cast<uint32_t>(crc);
+    entry.uncompressedSize = total;
+    entry.compressedSize = written;
+    if (cipher) {
+        if (!out.write(dataDescriptor(entry, zip64)))
+            return StreamResult::WriteFailed;
+    } else if (!out.overwrite(entry.localOffset, localHeader(entry, zip64))) {
+        return StreamResult::WriteFailed;
+    }
+    job.entry = std::move(entry);
+    return StreamResult::Written;
+}
+
+} // namespace
+
+StreamResult writeStreamed(AddJob& job, int level, OutputFile& out, Reporter& reporter)
+{
+    return streamEntry(job, !job.store && level > 0, level, out, reporter, true);
+}
+
+} // namespace qib::ziplib

@@ -1,0 +1,360 @@
+// Guards the run driver's own logic with a scripted zip engine: the progress arithmetic, the
+// cancel answers, the end-of-run notices (failures included), the walks and their skips.
+
+#include "archive/ArchiveRun.h"
+#include "archive/RunFixture.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qib;
+using namespace qibtest;
+
+namespace {
+
+// Records every call; AddFiles writes the archive file unless told to fail.
+class FakeZip final : public RunZip {
+public:
+    ZipFehler ZipFileName(const QByteArray& archive) override {
+        Archiv = archive;
+        return std::nullopt;
+    }
+    QList<QByteArray> EntryFileNames() const override { return Eintraege; }
+    void Password(const QByteArray& password) override { Passwort = password; }
+    ZipFehler AddFiles(const AddJob& job) override {
+        Jobs.append(job);
+        Archive.append(Archiv);
+        if (WaehrendDesLaufs)
+            WaehrendDesLaufs();
+        if (Fehler.contains(Archiv))
+            return Fehler.value(Archiv);
+        datei_schreiben(Archiv, "zip");
+        return std::nullopt;
+    }
+    ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) override {
+        Geloescht.append(FSpecArgs);
+        return std::nullopt;
+    }
+    ZipFehler ExtractFiles(const QByteArray& RootDir, const QByteArray& ExtrBaseDir) override {
+        Archive.append(Archiv);
+        Extrahiert.append(RootDir + "|" + ExtrBaseDir);
+        if (WaehrendDesLaufs)
+            WaehrendDesLaufs();
+        return Fehler.contains(Archiv) ? ZipFehler(Fehler.value(Archiv)) : std::nullopt;
+    }
+    void CancelRequested() override { ++Stopps; }
+
+    QByteArray Archiv;
+    QByteArray Passwort;
+    QList<QByteArray> Eintraege;
+    QList<AddJob> Jobs;
+    QList<QByteArray> Archive;
+    QList<QByteArray> Geloescht;
+    QList<QByteArray> Extrahiert;
+    QHash<QByteArray, QByteArray> Fehler;
+    std::function<void()> WaehrendDesLaufs;
+    int Stopps = 0;
+};
+
+class FakeView final : public RunView {
+public:
+    void lbDescrib(const QByteArray&) override {}
+    void lbActions(const QByteArray&) override {}
+    void pbArchiveDir(int position) override { Dir.append(position); }
+    void pbArchiveEntire(int maximum, int position) override {
+        Maximum = maximum;
+        Position = position;
+    }
+    void nachrichten_verarbeiten() override {}
+    std::optional<QByteArray> passwort_anfragen() override {
+        ++Anfragen;
+        return Antwort;
+    }
+    void fehlerbericht(const QByteArray& message) override { Bericht = message; }
+    void schliessen() override { ++Geschlossen; }
+
+    QList<int> Dir;
+    int Maximum = -1;
+    int Position = -1;
+    int Anfragen = 0;
+    std::optional<QByteArray> Antwort;
+    QByteArray Bericht;
+    int Geschlossen = 0;
+};
+
+struct RunDriver : ::testing::Test {
+    RunOrdner o;
+    TSonderregelListe regeln;
+    Archivbenennung naming{o.baum, o.ziel, "Test"};
+    FakeZip zip;
+    FakeView view;
+    HinweisListe hinweise;
+    ArchiveRun lauf{o.baum, regeln, zip, view, hinweise};
+    RunConfig config{o.ziel, "Test", o.temp.pfad() + "W", ""};
+
+    bool log_geschrieben() const { return existiert(naming.logdatei()); }
+
+    void sichern() {
+        lauf.ModusSichern = true;
+        lauf.ModusWiederherstellen = false;
+        lauf.ausfuehren(config);
+    }
+    void aufraeumen() {
+        lauf.ModusSichern = false;
+        lauf.ModusWiederherstellen = false;
+        lauf.ausfuehren(config);
+    }
+    QList<HinweisListe::Hinweis> gezeigt() const { return hinweise.gezeigt(); }
+};
+
+TEST_F(RunDriver, ProgressRunsTheDirectoryBarFromOneTo10001PerBatch) {
+    struct Schritt {
+        RunProgress art;
+        quint32 groesse;
+        int erwartet; // -1: the bar is not touched
+    };
+    const Schritt schritte[] = {
+        {RunProgress::Bytes, 500, -1}, // no total announced yet: nothing to divide by
+        {RunProgress::TotalSize, 3000, 1},
+        {RunProgress::FileStart, 10, -1},
+        {RunProgress::Bytes, 1000, 3334}, // round(1000 * 10000 / 3000) + 1
+        {RunProgress::TotalFiles, 2, -1},
+        {RunProgress::Bytes, 2000, 10001},
+        {RunProgress::BatchEnd, 0, 1},
+        {RunProgress::TotalSize, 7, 1}, // a new batch starts counting afresh
+        {RunProgress::Bytes, 1, 1430},
+    };
+    for (const Schritt& s : schritte) {
+        view.Dir.clear();
+        lauf.ZipEngine1Progress(s.art, s.groesse);
+        const QList<int> erwartet = s.erwartet < 0 ? QList<int>{} : QList<int>{s.erwartet};
+        EXPECT_EQ(view.Dir, erwartet) << int(s.art);
+    }
+}
+
+TEST_F(RunDriver, IncompleteConfigurationOrUnwritableTargetStartsNothing) {
+    config.Zielpfad.clear();
+    o.ordner("A");
+    sichern();
+    EXPECT_TRUE(lauf.Abbruch);
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
+                             {"Bitte vervollständigen Sie zuerst die Konfiguration.", 0}}));
+
+    // A file where the target folder should be: the write test fails; Abbruch keeps its value.
+    hinweise = HinweisListe();
+    datei_schreiben(o.temp.pfad() + "datei", "x");
+    config.Zielpfad = o.temp.pfad() + "datei/";
+    lauf.Abbruch = false;
+    sichern();
+    EXPECT_FALSE(lauf.Abbruch);
+    EXPECT_EQ(gezeigt(),
+              (QList<HinweisListe::Hinweis>{
+                  {"Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2}}));
+    EXPECT_TRUE(zip.Jobs.isEmpty());
+    EXPECT_FALSE(log_geschrieben());
+    EXPECT_EQ(view.Geschlossen, 2);
+}
+
+TEST_F(RunDriver, BackupGivesEachFolderItsJobAndSkipsNoArchiveFolders) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* b = o.ordner("A/B");
+    o.baum.wirksame_einstellungen(b).InheritSettings = 0;
+    b->Daten.InheritSettings = 0;
+    b->Daten.NoArchive = 1;
+    a->Daten.InheritSettings = 0;
+    a->Daten.Compression = 4;
+    config.Passwort = "geheim";
+    sichern();
+
+    ASSERT_EQ(zip.Jobs.size(), 1);
+    const AddJob& job = zip.Jobs.front();
+    const QByteArray pfad = o.daten + "/A/";
+    EXPECT_EQ(job.RootDir, "'" + pfad + "'");
+    EXPECT_EQ(job.AddCompLevel, 4);
+    EXPECT_TRUE(job.AddEncrypt);
+    EXPECT_EQ(zip.Passwort, "geheim");
+    EXPECT_EQ(job.FSpecArgs, QList<QByteArray>{pfad + "*.*"});
+    EXPECT_TRUE(job.FSpecArgsExcl.isEmpty());
+    EXPECT_EQ(a->Daten.ArchiveTag.text(), "00.zip");
+    EXPECT_TRUE(b->Daten.ArchiveTag.isEmpty());
+    EXPECT_EQ(view.Maximum, 1); // the NoArchive folder is not counted
+    EXPECT_EQ(view.Position, 1);
+    EXPECT_TRUE(log_geschrieben());
+    EXPECT_TRUE(gezeigt().isEmpty());
+    EXPECT_EQ(view.Geschlossen, 1);
+}
+
+TEST_F(RunDriver, FailedFoldersEndTheRunWithOneErrorNoticeEach) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* b = o.ordner("B");
+    FolderNode* c = o.ordner("C");
+    a->Daten.ArchiveTag.setText("00.zip");
+    c->Daten.ArchiveTag.setText("02.zip");
+    zip.Fehler.insert(naming.archivdatei(a), "Fehler - keine Archivdatei angegeben!");
+    zip.Fehler.insert(naming.archivdatei(c), "Schreibfehler");
+    sichern();
+
+    EXPECT_EQ(zip.Jobs.size(), 3); // the run goes on past a failure
+    EXPECT_TRUE(log_geschrieben());
+    EXPECT_TRUE(lauf.fehlgeschlagen());
+    EXPECT_EQ(gezeigt(),
+              (QList<HinweisListe::Hinweis>{
+                  {"Fehler bei " + o.daten + "/A: Fehler - keine Archivdatei angegeben!", 2},
+                  {"Fehler bei " + o.daten + "/C: Schreibfehler", 2}}));
+    EXPECT_FALSE(b->Daten.ArchiveTag.isEmpty());
+    EXPECT_TRUE(a->Daten.ArchiveTag.isEmpty()); // no archive afterwards: the tag goes
+}
+
+TEST_F(RunDriver, CancelAnswers) {
+    struct Fall {
+        CancelAnswer antwort;
+        int jobs;
+        int stopps;
+        bool abgebrochen;
+    };
+    const Fall faelle[] = {
+        {CancelAnswer::Nein, 1, 0, true},      // the current archive finishes, no further one
+        {CancelAnswer::Ja, 1, 1, true},        // the library is stopped at once
+        {CancelAnswer::Abbrechen, 2, 0, false} // the run goes on
+    };
+    o.ordner("A");
+    FolderNode* b = o.ordner("B");
+    for (const Fall& f : faelle) {
+        zip = FakeZip();
+        hinweise = HinweisListe();
+        ::unlink(naming.logdatei().constData());
+        zip.WaehrendDesLaufs = [&] {
+            if (zip.Jobs.size() == 1)
+                lauf.abbrechen(f.antwort);
+        };
+        // The stopped operation fails; that is the user's doing, not a failure to report.
+        if (f.antwort == CancelAnswer::Ja)
+            zip.Fehler.insert(o.ziel + "qib_(A)_Test00.zip", "abgebrochen");
+        sichern();
+        EXPECT_EQ(zip.Jobs.size(), f.jobs) << int(f.antwort);
+        EXPECT_EQ(zip.Stopps, f.stopps) << int(f.antwort);
+        EXPECT_EQ(lauf.Abbruch, f.abgebrochen);
+        EXPECT_EQ(log_geschrieben(), !f.abgebrochen);
+        const QList<HinweisListe::Hinweis> ende =
+            f.abgebrochen ? QList<HinweisListe::Hinweis>{{"Der Vorgang wurde abgebrochen!", 2}}
+                          : QList<HinweisListe::Hinweis>{};
+        EXPECT_EQ(gezeigt(), ende) << int(f.antwort);
+        // After a cancel the later folder is still given a tag, which goes again unused.
+        if (f.abgebrochen) {
+            EXPECT_TRUE(b->Daten.ArchiveTag.isEmpty());
+        }
+        EXPECT_EQ(view.Position, 2);
+    }
+}
+
+TEST_F(RunDriver, PasswordErrorAsksWhileTheLibraryAllowsThenGivesUp) {
+    QByteArray neu;
+    view.Antwort = "zweites";
+    lauf.ZipEngine1PasswordError(neu, 2);
+    EXPECT_EQ(neu, "zweites");
+    EXPECT_EQ(zip.Passwort, "zweites"); // later archives are tried with it first
+    EXPECT_FALSE(lauf.Abbruch);
+
+    view.Antwort.reset();
+    neu.clear();
+    lauf.ZipEngine1PasswordError(neu, 3);
+    EXPECT_TRUE(neu.isEmpty());
+    EXPECT_TRUE(lauf.Abbruch);
+    EXPECT_EQ(zip.Stopps, 1);
+    EXPECT_TRUE(gezeigt().isEmpty());
+
+    lauf.Abbruch = false;
+    lauf.ZipEngine1PasswordError(neu, 1);
+    EXPECT_EQ(view.Anfragen, 2);
+    EXPECT_TRUE(lauf.Abbruch);
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
+                             {"Das angegebene Passwort ist falsch, Verzeichnis wird nicht "
+                              "wiederhergestellt.",
+                              2}}));
+}
+
+TEST_F(RunDriver, CleanupWalkSkipsTheSubtreeOfARemovedNode) {
+    // A/B/C with C the last child of B and B the last child of A, then D after A.
+    o.ordner("A/B/C");
+    o.ordner("D");
+    ::rmdir((o.daten + "/A/B/C").constData());
+    ::rmdir((o.daten + "/D").constData());
+    aufraeumen();
+
+    QList<QByteArray> namen;
+    o.baum.alle_knoten([&](FolderNode* k) { namen.append(k->Caption); });
+    EXPECT_FALSE(namen.contains("C"));
+    EXPECT_FALSE(namen.contains("D")); // reached after C's removal in the same walk
+    EXPECT_TRUE(namen.contains("B"));
+    EXPECT_TRUE(namen.contains("Standardeinstellungen"));
+    EXPECT_EQ(gezeigt(),
+              (QList<HinweisListe::Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
+}
+
+TEST_F(RunDriver, CleanupListsEntriesWhoseFileIsGone) {
+    FolderNode* a = o.ordner("A");
+    a->Daten.ArchiveTag.setText("00.zip");
+    datei_schreiben(o.daten + "/A/bleibt.txt", "x");
+    zip.Eintraege = {"A/bleibt.txt", "A/weg.txt", "A/unter/", "bleibt.txt"};
+    aufraeumen();
+    EXPECT_EQ(zip.Geloescht, (QList<QByteArray>{"A/weg.txt", "A/unter/"}));
+    EXPECT_EQ(zip.Archiv, naming.archivdatei(a));
+}
+
+TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPassword) {
+    for (const char* name : {"qib_(A)_x00.zip", "QIB_(B)_x00.zip", "log_x.txt", "qib_(C)_x01.zip",
+                             "qib_(D)_x02.zip"})
+        datei_schreiben(o.ziel + name, "zip");
+    o.ordner("A");
+    zip.WaehrendDesLaufs = [&] {
+        if (zip.Extrahiert.size() == 1) {
+            QByteArray neu;
+            lauf.ZipEngine1PasswordError(neu, 0);
+        }
+    };
+    lauf.ModusSichern = false;
+    lauf.ModusWiederherstellen = true;
+    lauf.ausfuehren(config);
+
+    EXPECT_EQ(view.Maximum, 3);
+    EXPECT_EQ(view.Position, 3); // every archive is still shown and counted
+    ASSERT_EQ(zip.Extrahiert.size(), 1);
+    EXPECT_EQ(zip.Extrahiert.front(), config.Basispfad + "|" + config.Basispfad + "/");
+    EXPECT_TRUE(zip.Archive.front().startsWith(o.ziel + "qib_"));
+    ASSERT_EQ(gezeigt().size(), 2);
+    EXPECT_EQ(gezeigt().last(), (HinweisListe::Hinweis{"Der Vorgang wurde abgebrochen!", 2}));
+}
+
+TEST_F(RunDriver, LogFailureReportsAndKeepsTheWindowOpen) {
+    o.ordner("A");
+    ordner_anlegen(naming.logdatei()); // a folder where the log should go
+    sichern();
+    EXPECT_TRUE(view.Bericht.contains(naming.logdatei())) << view.Bericht.constData();
+    EXPECT_EQ(view.Geschlossen, 0);
+    EXPECT_TRUE(gezeigt().isEmpty());
+    EXPECT_TRUE(lauf.fehlgeschlagen());
+}
+
+TEST_F(RunDriver, LoescheArchiveCoversTheWholeTreeAndEmptiesEveryTag) {
+    FolderNode* a = o.ordner("A/B");
+    o.ordner("C");
+    int n = 0;
+    o.baum.alle_knoten([&](FolderNode* k) {
+        k->Daten.ArchiveTag.setText("0" + QByteArray::number(n++) + ".zip");
+        datei_schreiben(naming.archivdatei(k), "zip");
+    });
+    datei_schreiben(naming.logdatei(), "log");
+    const QByteArray standardArchiv = naming.archivdatei(o.baum.standard_eintrag());
+    loesche_archive(o.baum, naming, o.baum.topLevel().front().get());
+
+    o.baum.alle_knoten([&](FolderNode* k) { EXPECT_TRUE(k->Daten.ArchiveTag.isEmpty()); });
+    EXPECT_EQ(o.temp.eintraege().size(), 2);
+    EXPECT_TRUE(existiert(naming.logdatei()));
+    EXPECT_TRUE(existiert(standardArchiv)); // the default entry names no archive of its own
+    EXPECT_FALSE(existiert(naming.archivdatei(a)));
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// Guards the runs end to end: real folders, the real zip libraries from bin/, the run window
+// under the offscreen platform and scripted answers. Archives are checked with Python's
+// zipfile and Info-ZIP's unzip, never against golden bytes.
+
+#include "archive/RunFixture.h"
+#include "archive/frmArchive.h"
+#include "password/frmPassReq.h"
+#include "platform/ScriptedDialogs.h"
+#include "zip/TZipEngine.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <utime.h>
+
+using namespace qib;
+using namespace qibtest;
+
+namespace {
+
+using Hinweis = HinweisListe::Hinweis;
+
+// The files an archive holds, as Python's zipfile lists them, sorted. Entries that stand for
+// a folder (the library stores the backed-up folder itself as one) are left out.
+QList<QByteArray> zip_namen(const QByteArray& archiv) {
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import sys, zipfile\n"
+                             "for n in sorted(zipfile.ZipFile(sys.argv[1]).namelist()):\n"
+                             "    if not n.endswith('/'): print(n)",
+                             QString::fromUtf8(archiv)});
+    python.waitForFinished(30000);
+    QList<QByteArray> namen = python.readAllStandardOutput().split('\n');
+    namen.removeAll(QByteArray());
+    return namen;
+}
+
+void aelter_machen(const QByteArray& pfad, int sekunden) {
+    struct stat st {};
+    ::stat(pfad.constData(), &st);
+    const utimbuf zeiten{st.st_atime - sekunden, st.st_mtime - sekunden};
+    ::utime(pfad.constData(), &zeiten);
+}
+
+struct RunEndToEnd : ::testing::Test {
+    RunOrdner o;
+    HinweisListe hinweise;
+    TfrmPassReq passReq;
+    TfrmArchive fenster{o.baum, o_regeln(), hinweise};
+    ScriptedDialogs dialogs;
+    QByteArray passwort;
+    QByteArray basis = o.temp.pfad() + "W";
+
+    static TSonderregelListe& o_regeln() {
+        static TSonderregelListe regeln;
+        return regeln;
+    }
+    RunEndToEnd() {
+        o_regeln().leeren();
+        fenster.frmPassReq = &passReq;
+        fenster.ZipEngine1().setLibDirectory(QIB_BIN_DIR);
+        fenster.Einstellungen = [this] { return RunConfig{o.ziel, "Test", basis, passwort}; };
+        o.baum.NachrichtenVerarbeiten = [] { QCoreApplication::processEvents(); };
+    }
+    void lauf(bool sichern, bool wiederherstellen) {
+        fenster.Lauf().ModusSichern = sichern;
+        fenster.Lauf().ModusWiederherstellen = wiederherstellen;
+        fenster.findChild<QProgressBar*>("pbArchiveEntire")->setMaximum(10001);
+        fenster.exec();
+    }
+    void sichern() { lauf(true, false); }
+    void wiederherstellen() { lauf(false, true); }
+    void aufraeumen() { lauf(false, false); }
+    QByteArray archiv(const FolderNode* node) const {
+        return Archivbenennung(o.baum, o.ziel, "Test").archivdatei(node);
+    }
+    // The stored name of a file below the data folder: its whole path without the root.
+    QByteArray gespeichert(const QByteArray& relativ) const {
+        return (o.daten + "/" + relativ).mid(1);
+    }
+    // Does the action once while a zip operation of the run reports progress.
+    void waehrend_des_laufs(std::function<void()> aktion) {
+        auto* timer = new QTimer(&fenster);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, aktion] {
+            if (!fenster.ZipEngine1().OperationActive())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            aktion();
+        });
+        timer->start(0);
+    }
+};
+
+TEST_F(RunEndToEnd, BackupNamesArchivesUpdatesOnlyWhatChangedAndKeepsUnchangedArchives) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* b = o.ordner("B");
+    datei_schreiben(o.daten + "/A/eins.txt", "eins");
+    datei_schreiben(o.daten + "/A/zwei.txt", QByteArray(50000, 'z'));
+    datei_schreiben(o.daten + "/B/drei.txt", "drei");
+    aelter_machen(o.daten + "/A/eins.txt", 100);
+    sichern();
+
+    EXPECT_EQ(a->Daten.ArchiveTag.text(), "00.zip");
+    EXPECT_EQ(b->Daten.ArchiveTag.text(), "01.zip");
+    EXPECT_EQ(archiv(a), o.ziel + "qib_(A)_Test00.zip");
+    EXPECT_EQ(zip_namen(archiv(a)),
+              (QList<QByteArray>{gespeichert("A/eins.txt"), gespeichert("A/zwei.txt")}));
+    EXPECT_EQ(zip_namen(archiv(b)), QList<QByteArray>{gespeichert("B/drei.txt")});
+    EXPECT_TRUE(existiert(o.ziel + "log_Test.txt"));
+    EXPECT_TRUE(hinweise.gezeigt().isEmpty());
+
+    // Nothing changed: every archive stays as it was, byte for byte.
+    const QByteArray vorherA = datei_lesen(archiv(a));
+    const QByteArray vorherB = datei_lesen(archiv(b));
+    sichern();
+    EXPECT_EQ(datei_lesen(archiv(a)), vorherA);
+    EXPECT_EQ(datei_lesen(archiv(b)), vorherB);
+
+    // A changed and a new file are added; the other archive stays.
+    datei_schreiben(o.daten + "/A/eins.txt", "eins, geändert");
+    datei_schreiben(o.daten + "/A/vier.txt", "vier");
+    sichern();
+    EXPECT_EQ(zip_namen(archiv(a)), (QList<QByteArray>{gespeichert("A/eins.txt"),
+                                                       gespeichert("A/vier.txt"),
+                                                       gespeichert("A/zwei.txt")}));
+    QProcess unzip;
+    unzip.start("unzip", {"-p", QString::fromUtf8(archiv(a)),
+                          QString::fromUtf8(gespeichert("A/eins.txt"))});
+    unzip.waitForFinished(30000);
+    EXPECT_EQ(unzip.readAllStandardOutput(), "eins, geändert");
+    EXPECT_EQ(datei_lesen(archiv(b)), vorherB);
+    EXPECT_TRUE(hinweise.gezeigt().isEmpty());
+}
+
+TEST_F(RunEndToEnd, RulesNoArchiveAndNewSubfolders) {
+    o_regeln().hinzufuegen("Office", "*.doc;*.xls");
+    o_regeln().hinzufuegen("Temp", "~*.*");
+    FolderNode* r = o.ordner("Regeln");
+    r->Daten.InheritSettings = 0;
+    r->Daten.ArchiveOnly.setText(o_regeln()[0].Guid);
+    r->Daten.ArchiveExclude.setText(o_regeln()[1].Guid);
+    for (const char* name : {"a.doc", "b.xls", "c.txt", "~d.doc"})
+        datei_schreiben(o.daten + "/Regeln/" + name, name);
+    ordner_anlegen(o.daten + "/Regeln/unter");
+    datei_schreiben(o.daten + "/Regeln/unter/e.doc", "e");
+
+    FolderNode* n = o.ordner("Nicht");
+    n->Daten.InheritSettings = 0;
+    n->Daten.NoArchive = 1;
+    datei_schreiben(o.daten + "/Nicht/x.txt", "x");
+
+    FolderNode* neu = o.ordner("Neu");
+    datei_schreiben(o.daten + "/Neu/n.txt", "n");
+    sichern();
+    EXPECT_EQ(zip_namen(archiv(r)),
+              (QList<QByteArray>{gespeichert("Regeln/a.doc"), gespeichert("Regeln/b.xls")}));
+    EXPECT_TRUE(n->Daten.ArchiveTag.isEmpty());
+    EXPECT_FALSE(existiert(archiv(n)));
+
+    // A subfolder made since the last run joins the tree and is backed up in the same run.
+    ordner_anlegen(o.daten + "/Neu/Sub");
+    datei_schreiben(o.daten + "/Neu/Sub/s.txt", "s");
+    sichern();
+    ASSERT_EQ(neu->childCount(), 1);
+    FolderNode* sub = neu->child(0);
+    EXPECT_EQ(sub->Caption, "Sub");
+    EXPECT_EQ(zip_namen(archiv(sub)), QList<QByteArray>{gespeichert("Neu/Sub/s.txt")});
+    // Counted before the run were Regeln, its subfolder and Neu; the bar reached its maximum
+    // before Sub, the last folder, was backed up.
+    EXPECT_EQ(fenster.findChild<QProgressBar*>("pbArchiveEntire")->maximum(), 3);
+    EXPECT_EQ(fenster.findChild<QProgressBar*>("pbArchiveEntire")->value(), 3);
+    EXPECT_TRUE(hinweise.gezeigt().isEmpty());
+}
+
+TEST_F(RunEndToEnd, CancelNeinFinishesTheArchiveJaStopsAndKeepsTheOldOne) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* b = o.ordner("B");
+    datei_schreiben(o.daten + "/A/klein.txt", "klein");
+    datei_schreiben(o.daten + "/B/klein.txt", "klein");
+    // Nein: the current archive finishes, the next folder gets none, no log.
+    dialogs.antwort(Knopf::Nein);
+    waehrend_des_laufs([this] { fenster.findChild<QPushButton*>("Button1")->click(); });
+    sichern();
+    EXPECT_EQ(zip_namen(archiv(a)), QList<QByteArray>{gespeichert("A/klein.txt")});
+    EXPECT_TRUE(b->Daten.ArchiveTag.isEmpty());
+    EXPECT_FALSE(existiert(o.ziel + "log_Test.txt"));
+    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Der Vorgang wurde abgebrochen!", 2}}));
+
+    // Ja: the library stops in the middle of a large file; the old archive stays intact.
+    const QByteArray vorher = datei_lesen(archiv(a));
+    QByteArray gross(40 << 20, 0);
+    for (qsizetype i = 0; i < gross.size(); ++i)
+        gross[i] = char((i * 7919) ^ (i >> 9));
+    datei_schreiben(o.daten + "/A/gross.bin", gross);
+    hinweise = HinweisListe();
+    dialogs.antwort(Knopf::Ja);
+    waehrend_des_laufs([this] { fenster.findChild<QPushButton*>("Button1")->click(); });
+    sichern();
+    EXPECT_EQ(datei_lesen(archiv(a)), vorher);
+    EXPECT_EQ(a->Daten.ArchiveTag.text(), "00.zip");
+    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Der Vorgang wurde abgebrochen!", 2}}));
+}
+
+TEST_F(RunEndToEnd, PasswordArchivesOpenWithUnzipAndRestoreAsksThroughPassReq) {
+    FolderNode* a = o.ordner("A");
+    o.ordner("A/Unter");
+    datei_schreiben(o.daten + "/A/brief.txt", "Brief");
+    datei_schreiben(o.daten + "/A/Unter/notiz.txt", "Notiz");
+    passwort = "geheim";
+    sichern();
+    ASSERT_TRUE(existiert(archiv(a)));
+    QProcess unzip;
+    unzip.start("unzip", {"-P", "geheim", "-p", QString::fromUtf8(archiv(a)),
+                          QString::fromUtf8(gespeichert("A/brief.txt"))});
+    unzip.waitForFinished(30000);
+    EXPECT_EQ(unzip.readAllStandardOutput(), "Brief");
+
+    // Not ours: no "qib_" prefix.
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import sys, zipfile\n"
+                             "zipfile.ZipFile(sys.argv[1], 'w').writestr('fremd.txt', 'fremd')",
+                             QString::fromUtf8(o.ziel + "QIB_fremd.zip")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+
+    // The engine still holds the backup's password: the restore asks nothing.
+    wiederherstellen();
+    EXPECT_EQ(datei_lesen(basis + "/" + gespeichert("A/brief.txt")), "Brief");
+    EXPECT_EQ(datei_lesen(basis + "/" + gespeichert("A/Unter/notiz.txt")), "Notiz");
+    EXPECT_FALSE(existiert(basis + "/fremd.txt"));
+    EXPECT_TRUE(hinweise.gezeigt().isEmpty());
+    EXPECT_TRUE(dialogs.protokoll().isEmpty());
+
+    // A wrong password is asked for through TfrmPassReq; its cancel stops everything.
+    basis = o.temp.pfad() + "W2";
+    fenster.ZipEngine1().Password = "falsch";
+    dialogs.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
+    wiederherstellen();
+    EXPECT_EQ(dialogs.protokoll(), QStringList{"modal: frmPassReq"});
+    EXPECT_FALSE(existiert(basis + "/" + gespeichert("A/brief.txt")));
+    ASSERT_FALSE(hinweise.gezeigt().isEmpty());
+    EXPECT_EQ(hinweise.gezeigt().last(), (Hinweis{"Der Vorgang wurde abgebrochen!", 2}));
+}
+
+TEST_F(RunEndToEnd, CleanupRemovesGoneFilesArchivesAndNodes) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* nicht = o.ordner("Nicht");
+    ordner_anlegen(o.daten + "/Weg");
+    ordner_anlegen(o.daten + "/Weg/Unter");
+    o.ordner("Weg");
+    datei_schreiben(o.daten + "/A/bleibt.txt", "bleibt");
+    datei_schreiben(o.daten + "/A/geht.txt", "geht");
+    datei_schreiben(o.daten + "/Nicht/x.txt", "x");
+    datei_schreiben(o.daten + "/Weg/w.txt", "w");
+    datei_schreiben(o.daten + "/Weg/Unter/u.txt", "u");
+    sichern();
+    FolderNode* weg = a->parent()->child(2);
+    ASSERT_EQ(weg->Caption, "Weg");
+    const QByteArray archivWeg = archiv(weg);
+    const QByteArray archivUnter = archiv(weg->child(0));
+    const QByteArray archivNicht = archiv(nicht);
+    ASSERT_TRUE(existiert(archivWeg) && existiert(archivUnter) && existiert(archivNicht));
+
+    ::unlink((o.daten + "/A/geht.txt").constData());
+    nicht->Daten.InheritSettings = 0;
+    nicht->Daten.NoArchive = 1;
+    ::unlink((o.daten + "/Weg/Unter/u.txt").constData());
+    ::rmdir((o.daten + "/Weg/Unter").constData());
+    ::unlink((o.daten + "/Weg/w.txt").constData());
+    ::rmdir((o.daten + "/Weg").constData());
+    dialogs.protokoll_leeren();
+    aufraeumen();
+
+    EXPECT_EQ(zip_namen(archiv(a)), QList<QByteArray>{gespeichert("A/bleibt.txt")});
+    EXPECT_FALSE(existiert(archivNicht));
+    EXPECT_EQ(nicht->Daten.ArchiveTag.text(), "01.zip"); // the tag stays
+    EXPECT_FALSE(existiert(archivWeg));
+    EXPECT_FALSE(existiert(archivUnter));
+    EXPECT_EQ(a->parent()->childCount(), 2); // Weg and its subfolder are gone from the tree
+    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
+}
+
+TEST_F(RunEndToEnd, AnUnreadableArchiveOrAFullDiskEndsWithFailureNotices) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* b = o.ordner("B");
+    datei_schreiben(o.daten + "/A/a.txt", "a");
+    datei_schreiben(o.daten + "/B/b.txt", QByteArray(1 << 20, 'b'));
+    aelter_machen(o.daten + "/B/b.txt", 100); // so that the rewritten file counts as newer
+    a->Daten.ArchiveTag.setText("00.zip");
+    datei_schreiben(archiv(a), "Das ist kein Zip-Archiv, auch wenn es so heißt.");
+    sichern();
+    ASSERT_EQ(hinweise.gezeigt().size(), 1);
+    EXPECT_TRUE(hinweise.gezeigt().front().Text.startsWith("Fehler bei " + o.daten + "/A: "))
+        << hinweise.gezeigt().front().Text.constData();
+    EXPECT_EQ(hinweise.gezeigt().front().Art, 2);
+    EXPECT_TRUE(fenster.Lauf().fehlgeschlagen());
+    EXPECT_EQ(zip_namen(archiv(b)), QList<QByteArray>{gespeichert("B/b.txt")}); // the run went on
+
+    // A full target disk, as a file-size limit stands in for it: the archive cannot be written.
+    ::unlink(archiv(a).constData());
+    // Data that does not compress, so that the archive outgrows the limit.
+    QByteArray zufall(2 << 20, 0);
+    QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(zufall.data()), zufall.size() / 4);
+    datei_schreiben(o.daten + "/B/b.txt", zufall);
+    hinweise = HinweisListe();
+    const auto alt = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit grenze{};
+    ::getrlimit(RLIMIT_FSIZE, &grenze);
+    const rlimit eng{64 << 10, grenze.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &eng);
+    sichern();
+    ::setrlimit(RLIMIT_FSIZE, &grenze);
+    std::signal(SIGXFSZ, alt);
+    QList<QByteArray> texte;
+    for (const Hinweis& h : hinweise.gezeigt())
+        texte.append(h.Text);
+    ASSERT_FALSE(texte.isEmpty());
+    EXPECT_TRUE(texte.first().startsWith("Fehler bei " + o.daten + "/B: ")) << texte.first().constData();
+    EXPECT_TRUE(fenster.Lauf().fehlgeschlagen());
+}
+
+} // namespace
