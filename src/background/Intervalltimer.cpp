@@ -9,7 +9,7 @@ quint64 timer_periode(quint32 anzahl, bool stunden) {
 }
 
 Intervalltimer::Intervalltimer(QObject* parent, qint64 laengsterSchritt)
-    : QObject(parent), laengsterSchritt_(laengsterSchritt) {
+    : QObject(parent), timer_(this), laengsterSchritt_(laengsterSchritt) {
     timer_.setSingleShot(true);
     // Whole-millisecond accuracy: the coarse default may stretch a short tick by 5 %.
     timer_.setTimerType(Qt::PreciseTimer);
