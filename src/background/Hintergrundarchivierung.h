@@ -26,7 +26,8 @@ public:
     void starten(quint32 anzahl, bool stunden);
     // Back from the tray: the timer stops.
     void anhalten();
-    // A timer tick, and the tray menu's "Jetzt archivieren": a run starts only while none is showing.
+    // A timer tick, and the tray menu's "Jetzt archivieren": a run starts only while none is
+    // showing.
     void jetzt_archivieren();
 
 private:

@@ -18,16 +18,13 @@
 namespace qib {
 
 Hintergrundsteuerung::Hintergrundsteuerung(QWidget& hauptfenster, Hauptzustand& zustand,
-                                           TfrmBackground& frmBackground, TfrmBackClose& frmBackClose)
-    : QObject(&hauptfenster),
-      TrayVerfuegbar(&QSystemTrayIcon::isSystemTrayAvailable),
-      Hauptfenster(hauptfenster),
-      Zustand(zustand),
-      frmBackClose_(&frmBackClose),
-      frmBackground_(&frmBackground),
-      TrayIcon1_(new TTrayIcon(this)),
-      archivierung_(this) {
-    connect(TrayIcon1_, &TTrayIcon::JetztArchivieren, &archivierung_, &Hintergrundarchivierung::jetzt_archivieren);
+                                           TfrmBackground& frmBackground,
+                                           TfrmBackClose& frmBackClose)
+    : QObject(&hauptfenster), TrayVerfuegbar(&QSystemTrayIcon::isSystemTrayAvailable),
+      Hauptfenster(hauptfenster), Zustand(zustand), frmBackClose_(&frmBackClose),
+      frmBackground_(&frmBackground), TrayIcon1_(new TTrayIcon(this)), archivierung_(this) {
+    connect(TrayIcon1_, &TTrayIcon::JetztArchivieren, &archivierung_,
+            &Hintergrundarchivierung::jetzt_archivieren);
     connect(TrayIcon1_, &TTrayIcon::Oeffnen, this, &Hintergrundsteuerung::oeffnen);
     connect(TrayIcon1_, &TTrayIcon::Schliessen, this, &Hintergrundsteuerung::schliessen);
     Hauptfenster.installEventFilter(this);

@@ -25,8 +25,8 @@ struct Hauptzustand;
 class Hintergrundsteuerung final : public QObject {
     Q_OBJECT
 public:
-    Hintergrundsteuerung(QWidget& hauptfenster, Hauptzustand& zustand, TfrmBackground& frmBackground,
-                         TfrmBackClose& frmBackClose);
+    Hintergrundsteuerung(QWidget& hauptfenster, Hauptzustand& zustand,
+                         TfrmBackground& frmBackground, TfrmBackClose& frmBackClose);
     ~Hintergrundsteuerung() override;
     Hintergrundsteuerung(const Hintergrundsteuerung&) = delete;
     Hintergrundsteuerung& operator=(const Hintergrundsteuerung&) = delete;
@@ -46,7 +46,8 @@ public:
     bool FormCloseQuery();
     // "QIB Archiver öffnen" and the double click: back from the tray, the timer stops.
     void oeffnen();
-    // Whether the program sits in the tray (or, without a notification area, minimised in its place).
+    // Whether the program sits in the tray (or, without a notification area, minimised in its
+    // place).
     bool im_hintergrund() const;
 
     // Whether this desktop has a notification area (tests replace it).

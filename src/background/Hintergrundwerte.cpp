@@ -13,8 +13,9 @@ Hintergrundwerte Hintergrundwerte::lesen(const Registry& registry) {
     if (const auto minuten = registry.dword("BackgroundArchiverMinuten"))
         werte.Minuten = *minuten != 0;
     const auto nichtFragen = registry.dword("BackgroundArchiverSaveSetting");
-    const auto wahl = nichtFragen && *nichtFragen != 0 ? registry.dword("BackgroundArchiverActivate")
-                                                        : std::nullopt;
+    const auto wahl = nichtFragen && *nichtFragen != 0
+                          ? registry.dword("BackgroundArchiverActivate")
+                          : std::nullopt;
     if (wahl) {
         werte.SaveSetting = true;
         werte.Activate = *wahl != 0;

@@ -2,7 +2,8 @@
 
 namespace qib {
 
-Schliessfolge schliessen_entscheiden(Schliesslage& lage, const std::function<bool(Schliesslage&)>& fragen) {
+Schliessfolge schliessen_entscheiden(Schliesslage& lage,
+                                     const std::function<bool(Schliesslage&)>& fragen) {
     if (!lage.Hintergrund)
         return Schliessfolge::Schliessen;
     // "Schließen" from the tray menu, or Windows ending the session while the program is hidden.

@@ -24,6 +24,7 @@ enum class Schliessfolge {
 // lage; it returns false for "Abbrechen", and for "Ok" writes the user's choices back into lage
 // and returns true. Choosing to end the program and not to be asked again switches background
 // archiving off (lage.Hintergrund and lage.SaveSetting become false), so the program then ends.
-Schliessfolge schliessen_entscheiden(Schliesslage& lage, const std::function<bool(Schliesslage&)>& fragen);
+Schliessfolge schliessen_entscheiden(Schliesslage& lage,
+                                     const std::function<bool(Schliesslage&)>& fragen);
 
 } // namespace qib

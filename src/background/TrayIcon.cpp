@@ -29,10 +29,11 @@ TTrayIcon::TTrayIcon(QObject* parent)
             &TTrayIcon::Schliessen);
     symbol_->setContextMenu(menue_.get());
 
-    connect(symbol_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason grund) {
-        if (grund == QSystemTrayIcon::DoubleClick)
-            emit Oeffnen();
-    });
+    connect(symbol_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason grund) {
+                if (grund == QSystemTrayIcon::DoubleClick)
+                    emit Oeffnen();
+            });
 }
 
 TTrayIcon::~TTrayIcon() = default;

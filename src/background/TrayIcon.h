@@ -11,7 +11,8 @@ class QSystemTrayIcon;
 namespace qib {
 
 // The notification-area icon TrayIcon1: tooltip "QIB Archiver SE", a menu on right click with
-// "QIB Archiver öffnen" as its bold default item, and a double click that does the same as that item.
+// "QIB Archiver öffnen" as its bold default item, and a double click that does the same as that
+// item.
 class TTrayIcon final : public QObject {
     Q_OBJECT
 public:

@@ -20,11 +20,14 @@ TfrmBackClose::TfrmBackClose(QWidget* parent) : QDialog(parent) {
     auto* gruppe = new QGroupBox(QString::fromUtf8(" Automatische Sicherung "), this);
     auto* bild = new QLabel(gruppe);
     bild->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-    auto* text = new QLabel(QString::fromUtf8(
-        "Sie haben QIB Archiver so konfiguriert, dass das Programm im Hintergrund archivieren soll. "
-        "Dazu muss QIB Archiver im Hintergund laufen und platziert sich im Tray (neben der Uhr). Wenn "
-        "Sie das nicht wünschen können Sie das Programm auch ganz schließen, eine Hintergrundsicherung "
-        "findet nicht statt."), gruppe);
+    auto* text = new QLabel(QString::fromUtf8("Sie haben QIB Archiver so konfiguriert, dass das "
+                                              "Programm im Hintergrund archivieren soll. "
+                                              "Dazu muss QIB Archiver im Hintergund laufen und "
+                                              "platziert sich im Tray (neben der Uhr). Wenn "
+                                              "Sie das nicht wünschen können Sie das Programm auch "
+                                              "ganz schließen, eine Hintergrundsicherung "
+                                              "findet nicht statt."),
+                            gruppe);
     text->setWordWrap(true);
     rbminimize = new QRadioButton(
         QString::fromUtf8("Programm minimieren und die Hintergrundsicherung aktivieren"), gruppe);
@@ -49,7 +52,8 @@ TfrmBackClose::TfrmBackClose(QWidget* parent) : QDialog(parent) {
     auto* ok = knoepfe->addButton(QString::fromUtf8("Ok"), QDialogButtonBox::AcceptRole);
     ok->setObjectName("btnOk");
     ok->setDefault(true);
-    knoepfe->addButton(QString::fromUtf8("Abbrechen"), QDialogButtonBox::RejectRole)->setObjectName("btnAbbrechen");
+    knoepfe->addButton(QString::fromUtf8("Abbrechen"), QDialogButtonBox::RejectRole)
+        ->setObjectName("btnAbbrechen");
     connect(knoepfe, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

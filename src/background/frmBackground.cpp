@@ -27,11 +27,15 @@ TfrmBackground::TfrmBackground(QWidget* parent) : QDialog(parent) {
 
     auto* bild = new QLabel(seite);
     bild->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
-    auto* text = new QLabel(QString::fromUtf8(
-        "QIB Archiver kann so konfiguriert werden, dass automatisch in Intervallen im Hintergrund "
-        "gesichert wird.<br><br>Sobald das Programm geschlossen wird verbleibt es im Hintergrund und "
-        "archiviert im unten angegebenen Abstand Ihre Dateien.<br><br>Weitere Hinweise finden Sie in "
-        "der <a href=\"erweitert_ops_automatischesicherung.htm\">Hilfe</a>."), seite);
+    auto* text = new QLabel(
+        QString::fromUtf8("QIB Archiver kann so konfiguriert werden, dass automatisch in "
+                          "Intervallen im Hintergrund "
+                          "gesichert wird.<br><br>Sobald das Programm geschlossen wird verbleibt "
+                          "es im Hintergrund und "
+                          "archiviert im unten angegebenen Abstand Ihre Dateien.<br><br>Weitere "
+                          "Hinweise finden Sie in "
+                          "der <a href=\"erweitert_ops_automatischesicherung.htm\">Hilfe</a>."),
+        seite);
     text->setObjectName("lbHilfe");
     text->setWordWrap(true);
     text->setTextFormat(Qt::RichText);
@@ -105,7 +109,8 @@ quint32 TfrmBackground::intervall() const {
 
 void TfrmBackground::done(int ergebnis) {
     if (cbBack_enable->isChecked() && Hinweise_) {
-        Hinweise_->AddEvent("Die Einstellung wird erst aktiv, wenn Sie das Programm schließen.", Information);
+        Hinweise_->AddEvent("Die Einstellung wird erst aktiv, wenn Sie das Programm schließen.",
+                            Information);
         Hinweise_->ShowEvents();
     }
     // A changed setting deserves the question at the next close again.

@@ -49,7 +49,8 @@ TnoticeForm::TnoticeForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TnoticeForm::AddEvent(const QByteArray& text, int kind) {
-    auto* eintrag = new QListWidgetItem(symbol_der_art(kind), " " + QString::fromUtf8(text), lvEventView);
+    auto* eintrag =
+        new QListWidgetItem(symbol_der_art(kind), " " + QString::fromUtf8(text), lvEventView);
     eintrag->setData(Qt::UserRole, kind);
 }
 
@@ -58,7 +59,9 @@ void TnoticeForm::ShowEvents() {
         return;
     QStringList inhalt;
     for (int i = 0; i < lvEventView->count(); ++i)
-        inhalt << QString("[%1]%2").arg(lvEventView->item(i)->data(Qt::UserRole).toInt()).arg(lvEventView->item(i)->text());
+        inhalt << QString("[%1]%2")
+                      .arg(lvEventView->item(i)->data(Qt::UserRole).toInt())
+                      .arg(lvEventView->item(i)->text());
     setProperty("protokoll", inhalt.join(" | "));
     Dialogs::aktuell().modal(*this);
     // However the window was left (also when a script answered for it), it forgets its notices.

@@ -88,8 +88,7 @@ const QColor rot(200, 40, 40);
 const QColor blau(50, 100, 190);
 
 // Draws a picture in a 16-unit box scaled to the pixmap's size.
-template <typename Zeichnen>
-QPixmap zeichnen(int groesse, Zeichnen zeichne) {
+template <typename Zeichnen> QPixmap zeichnen(int groesse, Zeichnen zeichne) {
     QPixmap bild = leer(groesse);
     QPainter p(&bild);
     p.setRenderHint(QPainter::Antialiasing);
@@ -102,10 +101,16 @@ QPixmap knotenbild(int index) {
     return zeichnen(16, [index](QPainter& p) {
         switch (index) {
         case 0:
-        case 1: ordner(p, gelb, index == 1, false); break;
-        case 2: zahnrad(p); break;
+        case 1:
+            ordner(p, gelb, index == 1, false);
+            break;
+        case 2:
+            zahnrad(p);
+            break;
         case 3:
-        case 4: ordner(p, grau, index == 4, true); break;
+        case 4:
+            ordner(p, grau, index == 4, true);
+            break;
         case 5:
         case 6:
             ordner(p, gelb, index == 6, false);
@@ -161,7 +166,9 @@ QIcon symbol(Symbol art) {
             for (double y = 8; y < 13; y += 1.5)
                 p.drawLine(QPointF(7.5, y), QPointF(8.5, y));
             break;
-        case Symbol::Archivieren: zeichen(p, gruen, pfeil_nach_unten); break;
+        case Symbol::Archivieren:
+            zeichen(p, gruen, pfeil_nach_unten);
+            break;
         case Symbol::Herunterfahren:
             zeichen(p, rot, [](QPainter& q) {
                 q.drawArc(QRectF(4.5, 4.5, 7, 7), 120 * 16, 300 * 16);
@@ -176,8 +183,12 @@ QIcon symbol(Symbol art) {
             ordner(p, gelb, false, false);
             abzeichen(p, rot, false);
             break;
-        case Symbol::Hilfe: zeichen(p, blau, [](QPainter& q) { buchstabe(q, "?"); }); break;
-        case Symbol::Info: zeichen(p, blau, [](QPainter& q) { buchstabe(q, "i"); }); break;
+        case Symbol::Hilfe:
+            zeichen(p, blau, [](QPainter& q) { buchstabe(q, "?"); });
+            break;
+        case Symbol::Info:
+            zeichen(p, blau, [](QPainter& q) { buchstabe(q, "i"); });
+            break;
         case Symbol::Beenden:
             zeichen(p, grau.darker(130), [](QPainter& q) {
                 q.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
@@ -192,15 +203,21 @@ QIcon symbol(Symbol art) {
             ordner(p, gelb, false, false);
             zeichen(p, blau, [](QPainter& q) { q.drawLine(QPointF(8, 4), QPointF(8, 12)); });
             break;
-        case Symbol::Konfiguration: zahnrad(p); break;
-        case Symbol::Assistent: zeichen(p, gruen, [](QPainter& q) { buchstabe(q, "A"); }); break;
+        case Symbol::Konfiguration:
+            zahnrad(p);
+            break;
+        case Symbol::Assistent:
+            zeichen(p, gruen, [](QPainter& q) { buchstabe(q, "A"); });
+            break;
         case Symbol::Hintergrund:
             zeichen(p, blau, [](QPainter& q) {
                 q.drawLine(QPointF(8, 8), QPointF(8, 4));
                 q.drawLine(QPointF(8, 8), QPointF(11, 9.5));
             });
             break;
-        case Symbol::Update: zeichen(p, gruen, [](QPainter& q) { buchstabe(q, "U"); }); break;
+        case Symbol::Update:
+            zeichen(p, gruen, [](QPainter& q) { buchstabe(q, "U"); });
+            break;
         }
     };
     QIcon icon;

@@ -16,17 +16,17 @@ namespace Bilder {
 std::array<QPixmap, 9> knotenbilder();
 
 enum class Symbol {
-    Programm,         // the program's icon
-    Archivieren,      // toolbar: back up now
-    Herunterfahren,   // toolbar: back up, then shut down
-    OrdnerHinzu,      // toolbar/popup: add a folder
-    OrdnerWeg,        // toolbar/popup: remove a folder
-    Hilfe,            // toolbar: help
-    Info,             // toolbar/popup: about, folder information
-    Beenden,          // toolbar: quit
-    NichtSichern,     // popup: do not back up subfolders
-    Erben,            // popup: subfolders inherit
-    Konfiguration,    // "Erweitert" groups
+    Programm,       // the program's icon
+    Archivieren,    // toolbar: back up now
+    Herunterfahren, // toolbar: back up, then shut down
+    OrdnerHinzu,    // toolbar/popup: add a folder
+    OrdnerWeg,      // toolbar/popup: remove a folder
+    Hilfe,          // toolbar: help
+    Info,           // toolbar/popup: about, folder information
+    Beenden,        // toolbar: quit
+    NichtSichern,   // popup: do not back up subfolders
+    Erben,          // popup: subfolders inherit
+    Konfiguration,  // "Erweitert" groups
     Assistent,
     Hintergrund,
     Update,

@@ -21,8 +21,7 @@ namespace {
 Fenster* aktuelleFenster = nullptr;
 }
 
-template <typename T, typename... Args>
-T* Fenster::anlegen(const char* klasse, Args&&... args) {
+template <typename T, typename... Args> T* Fenster::anlegen(const char* klasse, Args&&... args) {
     reihenfolge_ << klasse;
     return new T(std::forward<Args>(args)..., Form1.get());
 }
@@ -39,7 +38,8 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     // Their places in the order, as they are built:
     frmSetPassword = anlegen<TfrmSetPassword>("TfrmSetPassword", *noticeForm);
     TForm1& form1 = *Form1;
-    frmArchive = anlegen<TfrmArchive>("TfrmArchive", form1.baum(), form1.Sonderregeln(), *noticeForm);
+    frmArchive =
+        anlegen<TfrmArchive>("TfrmArchive", form1.baum(), form1.Sonderregeln(), *noticeForm);
     frmArchive->Einstellungen = [&form1] { return form1.laufeinstellungen(); };
     frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
     frmArchive->frmPassReq = frmPassReq;

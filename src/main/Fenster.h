@@ -56,8 +56,7 @@ public:
     Tfrmupdateask* frmupdateask = nullptr;
 
 private:
-    template <typename T, typename... Args>
-    T* anlegen(const char* klasse, Args&&... args);
+    template <typename T, typename... Args> T* anlegen(const char* klasse, Args&&... args);
 
     QStringList reihenfolge_;
     Fenster* vorher_ = nullptr;

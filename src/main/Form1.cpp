@@ -32,8 +32,7 @@ namespace {
 // The maker's web site, opened by the picture on the right of the header.
 constexpr char Webseite[] = "https://www.example.org/qibarchiver/";
 
-template <typename T>
-T* benannt(T* widget, const char* name) {
+template <typename T> T* benannt(T* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
 }
@@ -46,7 +45,8 @@ QLabel* fliesstext(const QString& text, QWidget* eltern) {
 
 // A help link; what it opens is wired by the help commands.
 QLabel* verweis(const char* name, const QString& text, QWidget* eltern) {
-    auto* label = benannt(new QLabel("<a href=\"#\">" + text.toHtmlEscaped() + "</a>", eltern), name);
+    auto* label =
+        benannt(new QLabel("<a href=\"#\">" + text.toHtmlEscaped() + "</a>", eltern), name);
     label->setTextFormat(Qt::RichText);
     label->setCursor(Qt::PointingHandCursor);
     return label;
@@ -175,8 +175,10 @@ QToolBar* TForm1::werkzeugleiste_anlegen() {
     ToolButton4 = werkzeug("ToolButton4", Bilder::Symbol::Herunterfahren,
                            "Nach archivieren herunterfahren oder neu starten");
     leiste->addSeparator();
-    toolbAdd = werkzeug("toolbAdd", Bilder::Symbol::OrdnerHinzu, "Zu archivierenden Ordner hinzufügen");
-    toolbDelete = werkzeug("toolbDelete", Bilder::Symbol::OrdnerWeg, "Zu archivierenden Ornder entfernen");
+    toolbAdd =
+        werkzeug("toolbAdd", Bilder::Symbol::OrdnerHinzu, "Zu archivierenden Ordner hinzufügen");
+    toolbDelete =
+        werkzeug("toolbDelete", Bilder::Symbol::OrdnerWeg, "Zu archivierenden Ornder entfernen");
     leiste->addSeparator();
     toolbHelp = werkzeug("toolbHelp", Bilder::Symbol::Hilfe, "Hilfe anzeigen");
     leiste->addSeparator();
@@ -217,16 +219,18 @@ void TForm1::baum_anlegen() {
     Entfernen1 = eintrag("Entfernen1", Bilder::Symbol::OrdnerWeg, "Ordner &Entfernen");
     Info1 = eintrag("Info1", Bilder::Symbol::Info, "Erweiterte &Info für Ordner");
     PopupTree->addSeparator()->setObjectName("N2");
-    AlleuntergeordnetenOrdnernichtsichern1 = eintrag("AlleuntergeordnetenOrdnernichtsichern1",
-                                                     Bilder::Symbol::NichtSichern,
-                                                     "Alle untergeordneten Ordner nicht sichern");
-    AlleuntergeordnetenOrdnererbenEinstellungen1 = eintrag("AlleuntergeordnetenOrdnererbenEinstellungen1",
-                                                           Bilder::Symbol::Erben,
-                                                           "Alle untergeordneten Ordner erben Einstellungen");
+    AlleuntergeordnetenOrdnernichtsichern1 =
+        eintrag("AlleuntergeordnetenOrdnernichtsichern1", Bilder::Symbol::NichtSichern,
+                "Alle untergeordneten Ordner nicht sichern");
+    AlleuntergeordnetenOrdnererbenEinstellungen1 =
+        eintrag("AlleuntergeordnetenOrdnererbenEinstellungen1", Bilder::Symbol::Erben,
+                "Alle untergeordneten Ordner erben Einstellungen");
     connect(Hinzufgen1, &QAction::triggered, this, &TForm1::ordner_hinzufuegen);
     connect(Entfernen1, &QAction::triggered, this, &TForm1::ordner_entfernen);
-    connect(AlleuntergeordnetenOrdnernichtsichern1, &QAction::triggered, this, &TForm1::unterordner_nicht_sichern);
-    connect(AlleuntergeordnetenOrdnererbenEinstellungen1, &QAction::triggered, this, &TForm1::unterordner_erben);
+    connect(AlleuntergeordnetenOrdnernichtsichern1, &QAction::triggered, this,
+            &TForm1::unterordner_nicht_sichern);
+    connect(AlleuntergeordnetenOrdnererbenEinstellungen1, &QAction::triggered, this,
+            &TForm1::unterordner_erben);
     connect(ItemTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& punkt) {
         // A right click selects the node under the mouse first; the menu acts on the selection.
         const QModelIndex index = ItemTree->indexAt(punkt);
@@ -236,36 +240,47 @@ void TForm1::baum_anlegen() {
     });
 
     baum_.NachrichtenVerarbeiten = [] { QCoreApplication::processEvents(); };
-    baum_.KnotenAuswaehlen = [this](FolderNode* knoten) { knoten_auswaehlen_bei_einfuegen(knoten); };
+    baum_.KnotenAuswaehlen = [this](FolderNode* knoten) {
+        knoten_auswaehlen_bei_einfuegen(knoten);
+    };
 }
 
 QWidget* TForm1::seite_ordner() {
     auto* seite = benannt(new QWidget, "tsFolderSettings");
     auto* spalte = new QVBoxLayout(seite);
 
-    cbInheritSettings = benannt(new QCheckBox("Eigenschaften werden von übergeordnetem Verzeichnis geerbt", seite),
-                                "cbInheritSettings");
+    cbInheritSettings =
+        benannt(new QCheckBox("Eigenschaften werden von übergeordnetem Verzeichnis geerbt", seite),
+                "cbInheritSettings");
     spalte->addWidget(cbInheritSettings);
 
-    gbIndividualSettings = gruppe(" Individuelle Ordnereinstellungen ", seite, "gbIndividualSettings");
+    gbIndividualSettings =
+        gruppe(" Individuelle Ordnereinstellungen ", seite, "gbIndividualSettings");
     auto* individuell = new QVBoxLayout(gbIndividualSettings);
-    cbNewFolder = benannt(new QCheckBox("Es sollen neue Unterverzeichnisse berücksichtigt werden", gbIndividualSettings),
+    cbNewFolder = benannt(new QCheckBox("Es sollen neue Unterverzeichnisse berücksichtigt werden",
+                                        gbIndividualSettings),
                           "cbNewFolder");
-    cbNoArchive = benannt(new QCheckBox("Es soll keine Sicherung dieses Verzeichnisses stattfinden", gbIndividualSettings),
+    cbNoArchive = benannt(new QCheckBox("Es soll keine Sicherung dieses Verzeichnisses stattfinden",
+                                        gbIndividualSettings),
                           "cbNoArchive");
     individuell->addWidget(cbNewFolder);
     individuell->addWidget(cbNoArchive);
 
     gbArchiveRules = gruppe(" Sonderregelungen ", gbIndividualSettings, "gbArchiveRules");
     auto* regeln = new QGridLayout(gbArchiveRules);
-    cbArchiveOnly = benannt(new QCheckBox("Es sollen nur diese Dateien gesichert werden", gbArchiveRules), "cbArchiveOnly");
+    cbArchiveOnly =
+        benannt(new QCheckBox("Es sollen nur diese Dateien gesichert werden", gbArchiveRules),
+                "cbArchiveOnly");
     comboArchiveOnly = benannt(new QComboBox(gbArchiveRules), "comboArchiveOnly");
-    cbArchiveExclude = benannt(new QCheckBox("Diese Dateien sollen nicht gesichert werden", gbArchiveRules),
-                               "cbArchiveExclude");
+    cbArchiveExclude =
+        benannt(new QCheckBox("Diese Dateien sollen nicht gesichert werden", gbArchiveRules),
+                "cbArchiveExclude");
     comboArchiveExclude = benannt(new QComboBox(gbArchiveRules), "comboArchiveExclude");
     btnEditLists = knopf("btnEditLists", "Listen bearbeiten", gbArchiveRules);
-    lbInfo = benannt(fliesstext("Ist keine Option gewählt werden alle Dateien gesichert. Siehe auch", gbArchiveRules),
-                     "lbInfo");
+    lbInfo =
+        benannt(fliesstext("Ist keine Option gewählt werden alle Dateien gesichert. Siehe auch",
+                           gbArchiveRules),
+                "lbInfo");
     lbHelp = verweis("lbHelp", "Hilfe", gbArchiveRules);
     regeln->addWidget(cbArchiveOnly, 0, 0);
     regeln->addWidget(comboArchiveOnly, 0, 1, 1, 2);
@@ -277,7 +292,8 @@ QWidget* TForm1::seite_ordner() {
     regeln->setColumnStretch(1, 1);
     individuell->addWidget(gbArchiveRules);
 
-    gbAdvancedSettings = gruppe(" Weitere Einstellungen ", gbIndividualSettings, "gbAdvancedSettings");
+    gbAdvancedSettings =
+        gruppe(" Weitere Einstellungen ", gbIndividualSettings, "gbAdvancedSettings");
     auto* weitere = new QHBoxLayout(gbAdvancedSettings);
     lbCompression = benannt(new QLabel("Kompressionsfaktor:", gbAdvancedSettings), "lbCompression");
     lbCompressionLow = benannt(new QLabel("Niedrig", gbAdvancedSettings), "lbCompressionLow");
@@ -314,8 +330,11 @@ QWidget* TForm1::seite_ziel() {
 
     auto* pfad = gruppe(" Sicherungspfad ", seite);
     auto* pfadRaster = new QGridLayout(pfad);
-    pfadRaster->addWidget(fliesstext("In diesem Pfad werden die einzelnen Sicherungsdateien für die Verzeichnisse "
-                                     "gespeichert. Siehe auch Hilfe.", pfad), 0, 0, 1, 3);
+    pfadRaster->addWidget(
+        fliesstext("In diesem Pfad werden die einzelnen Sicherungsdateien für die Verzeichnisse "
+                   "gespeichert. Siehe auch Hilfe.",
+                   pfad),
+        0, 0, 1, 3);
     Label6 = verweis("Label6", "Hilfe", pfad);
     pfadRaster->addWidget(Label6, 1, 0, 1, 3);
     pfadRaster->addWidget(new QLabel("Sicherungspfad", pfad), 2, 0);
@@ -327,8 +346,10 @@ QWidget* TForm1::seite_ziel() {
 
     auto* passwort = gruppe(" Passwort ", seite);
     auto* passwortSpalte = new QVBoxLayout(passwort);
-    passwortSpalte->addWidget(fliesstext("Sie können ein Passwort festlegen, mit dem die Sicherungsdateien "
-                                         "verschlüsselt werden sollen.", passwort));
+    passwortSpalte->addWidget(
+        fliesstext("Sie können ein Passwort festlegen, mit dem die Sicherungsdateien "
+                   "verschlüsselt werden sollen.",
+                   passwort));
     btnPassword = knopf("btnPassword", "Nicht &zugewiesen", passwort);
     passwortSpalte->addWidget(btnPassword, 0, Qt::AlignLeft);
     spalte->addWidget(passwort);
@@ -342,21 +363,28 @@ QWidget* TForm1::seite_optionen() {
 
     auto* start = gruppe(" Startoptionen ", seite);
     auto* startRaster = new QGridLayout(start);
-    startRaster->addWidget(fliesstext("Sie können auf dem Desktop eine Verknüpfung zum Archivieren und "
-                                      "anschließendem Herunterfahren des PCs anlegen.", start), 0, 0);
+    startRaster->addWidget(
+        fliesstext("Sie können auf dem Desktop eine Verknüpfung zum Archivieren und "
+                   "anschließendem Herunterfahren des PCs anlegen.",
+                   start),
+        0, 0);
     Button1 = knopf("Button1", "Erstellen", start);
     startRaster->addWidget(Button1, 0, 1);
-    startRaster->addWidget(fliesstext("Wenn Sie diese Option wählen wird bei jedem Windows-Start automatisch "
-                                      "archiviert. Siehe auch", start), 1, 0);
+    startRaster->addWidget(
+        fliesstext("Wenn Sie diese Option wählen wird bei jedem Windows-Start automatisch "
+                   "archiviert. Siehe auch",
+                   start),
+        1, 0);
     Label20 = verweis("Label20", "Hilfe.", start);
     startRaster->addWidget(Label20, 1, 1);
-    cbWindowsStart = benannt(new QCheckBox("Beim Windows-Start archivieren", start), "cbWindowsStart");
+    cbWindowsStart =
+        benannt(new QCheckBox("Beim Windows-Start archivieren", start), "cbWindowsStart");
     startRaster->addWidget(cbWindowsStart, 2, 0, 1, 2);
     startRaster->setColumnStretch(0, 1);
     spalte->addWidget(start);
 
-    const auto textMitKnopf = [&](const QString& titel, const QString& text, QPushButton*& ziel, const char* name,
-                                  const QString& beschriftung) {
+    const auto textMitKnopf = [&](const QString& titel, const QString& text, QPushButton*& ziel,
+                                  const char* name, const QString& beschriftung) {
         auto* box = gruppe(titel, seite);
         auto* zeile = new QHBoxLayout(box);
         zeile->addWidget(fliesstext(text, box), 1);
@@ -365,12 +393,15 @@ QWidget* TForm1::seite_optionen() {
         spalte->addWidget(box);
     };
     textMitKnopf(" Aufräumen ",
-                 "Wenn Dateien aus dem Sicherungsordner gelöscht werden, werden sie natürlich nicht automatisch aus "
-                 "den Sicherungsdateien entfernt. Dadurch können die Sicherungen mit der Zeit sehr groß werden. "
+                 "Wenn Dateien aus dem Sicherungsordner gelöscht werden, werden sie natürlich "
+                 "nicht automatisch aus "
+                 "den Sicherungsdateien entfernt. Dadurch können die Sicherungen mit der Zeit sehr "
+                 "groß werden. "
                  "Hiermit werden alle überflüssigen Dateien gelöscht.",
                  Button2, "Button2", "Aufräumen");
     textMitKnopf(" Löschen ",
-                 "Hiermit können Sie alle Sicherungsdateien löschen. Hilfreich, wenn diese Dateien z.B. defekt sind.",
+                 "Hiermit können Sie alle Sicherungsdateien löschen. Hilfreich, wenn diese Dateien "
+                 "z.B. defekt sind.",
                  Button3, "Button3", "Löschen");
     spalte->addStretch(1);
     return seite;
@@ -381,11 +412,18 @@ QWidget* TForm1::seite_wiederherstellen() {
     auto* spalte = new QVBoxLayout(seite);
     auto* box = gruppe(" Wiederherstellen ", seite);
     auto* raster = new QGridLayout(box);
-    raster->addWidget(fliesstext("Hier können Sie die gesicherten Verzeichnisse, z.B. nach einem Datenverlust, "
-                                 "wiederherstellen. Alle Dateien im Sicherungsordner werden in den Basis-Zielordner "
-                                 "wiederhergestellt.", box), 0, 0, 1, 3);
-    raster->addWidget(fliesstext("Tipp: Klicken Sie rechts auf ein Verzeichnis, um den Namen der zugehörigen "
-                                 "Sicherungsdatei zu erfahren.", box), 1, 0, 1, 3);
+    raster->addWidget(
+        fliesstext(
+            "Hier können Sie die gesicherten Verzeichnisse, z.B. nach einem Datenverlust, "
+            "wiederherstellen. Alle Dateien im Sicherungsordner werden in den Basis-Zielordner "
+            "wiederhergestellt.",
+            box),
+        0, 0, 1, 3);
+    raster->addWidget(
+        fliesstext("Tipp: Klicken Sie rechts auf ein Verzeichnis, um den Namen der zugehörigen "
+                   "Sicherungsdatei zu erfahren.",
+                   box),
+        1, 0, 1, 3);
     raster->addWidget(fliesstext("Weitere Hinweise in der Hilfe.", box), 2, 0, 1, 3);
     Label15 = verweis("Label15", "Hilfe", box);
     raster->addWidget(Label15, 3, 0, 1, 3);
@@ -405,8 +443,8 @@ QWidget* TForm1::seite_erweitert() {
     auto* seite = benannt(new QWidget, "tsAdvanced");
     auto* spalte = new QVBoxLayout(seite);
     spalte->setSpacing(2);
-    const auto eintrag = [&](const QString& titel, Bilder::Symbol bild, const QString& text, QPushButton*& ziel,
-                             const char* name, const QString& beschriftung) {
+    const auto eintrag = [&](const QString& titel, Bilder::Symbol bild, const QString& text,
+                             QPushButton*& ziel, const char* name, const QString& beschriftung) {
         auto* box = gruppe(titel, seite);
         auto* zeile = new QHBoxLayout(box);
         zeile->setContentsMargins(6, 2, 6, 2); // four groups share the page's height
@@ -423,17 +461,20 @@ QWidget* TForm1::seite_erweitert() {
         return texte;
     };
     eintrag(" Andere Konfiguration ", Bilder::Symbol::Konfiguration,
-            "Hier können Sie eine andere Konfigurationsdatei laden. Siehe auch Hilfe.", btnDifConfig, "btnDifConfig",
-            "&Laden")
+            "Hier können Sie eine andere Konfigurationsdatei laden. Siehe auch Hilfe.",
+            btnDifConfig, "btnDifConfig", "&Laden")
         ->addWidget(Label16 = verweis("Label16", "Hilfe", seite));
-    eintrag(" Konfigurationsassistent ", Bilder::Symbol::Assistent,
-            "Hier können Sie den Konfigurationsassistenten für eine einfache Konfiguration starten.", Button5,
-            "Button5", "&Starten");
+    eintrag(
+        " Konfigurationsassistent ", Bilder::Symbol::Assistent,
+        "Hier können Sie den Konfigurationsassistenten für eine einfache Konfiguration starten.",
+        Button5, "Button5", "&Starten");
     eintrag(" Automatische Hintergrundsicherung ", Bilder::Symbol::Hintergrund,
-            "QIB Archiver kann so konfiguriert werden, dass automatisch in Intervallen im Hintergrund gesichert wird.",
+            "QIB Archiver kann so konfiguriert werden, dass automatisch in Intervallen im "
+            "Hintergrund gesichert wird.",
             Button6, "Button6", "&Konfigurieren");
     eintrag(" Online Update ", Bilder::Symbol::Update,
-            "QIB Archiver SE kann automatisch nach einem Update im Internet suchen.", Button8, "Button8", "&Öffnen");
+            "QIB Archiver SE kann automatisch nach einem Update im Internet suchen.", Button8,
+            "Button8", "&Öffnen");
     spalte->addStretch(1);
     return seite;
 }

@@ -17,14 +17,15 @@ namespace qib {
 
 void TForm1::hintergrund_einrichten() {
     Fenster& fenster = Fenster::aktuell();
-    hintergrund_ = new Hintergrundsteuerung(*this, zustand_, *fenster.frmBackground, *fenster.frmBackClose);
+    hintergrund_ =
+        new Hintergrundsteuerung(*this, zustand_, *fenster.frmBackground, *fenster.frmBackClose);
     // Timer ticks and the tray's "Jetzt archivieren" start a run as the toolbar does, but never
     // while the run window is showing.
     TfrmArchive* laufFenster = fenster.frmArchive;
     hintergrund_->archivierung().LaufSichtbar = [laufFenster] { return laufFenster->isVisible(); };
     hintergrund_->archivierung().Archivieren = [this] { toolbArchiveClick(); };
-    aktualisierung_ =
-        new Onlineupdate(this, zustand_, *fenster.frmupdate, *fenster.frmupdateask, *fenster.noticeForm);
+    aktualisierung_ = new Onlineupdate(this, zustand_, *fenster.frmupdate, *fenster.frmupdateask,
+                                       *fenster.noticeForm);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
     connect(Button8, &QPushButton::clicked, this, [this] { pruefe_update(true); });

@@ -72,8 +72,8 @@ void TForm1::ordner_hinzufuegen() {
         baum_.unterordner_einlesen(*ordner, knoten);
     } catch (const std::exception& fehler) {
         aufraeumen();
-        Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, windowTitle(), QString::fromLocal8Bit(fehler.what()),
-                                     Knopf::Ok);
+        Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, windowTitle(),
+                                     QString::fromLocal8Bit(fehler.what()), Knopf::Ok);
         return;
     }
     aufraeumen();
@@ -156,17 +156,17 @@ void TForm1::seite_aktualisieren() {
     cbArchiveExclude->setEnabled(f.ArchiveExclude);
     comboArchiveOnly->setEnabled(f.comboArchiveOnly);
     comboArchiveExclude->setEnabled(f.comboArchiveExclude);
-    for (QWidget* w : std::initializer_list<QWidget*>{tbCompression, lbCompression, lbCompressionLow, lbCompressionHigh,
-                                                      lbInfo, lbHelp})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             tbCompression, lbCompression, lbCompressionLow, lbCompressionHigh, lbInfo, lbHelp})
         w->setEnabled(f.Kompression);
     ItemTree->setFocus();
 }
 
 void TForm1::seite_sperren() {
-    for (QWidget* w : std::initializer_list<QWidget*>{cbInheritSettings, cbNoArchive, cbNewFolder, cbArchiveOnly,
-                                                      cbArchiveExclude, comboArchiveOnly, comboArchiveExclude,
-                                                      tbCompression, lbInfo, lbCompression, lbCompressionLow,
-                                                      lbCompressionHigh, lbHelp})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cbInheritSettings, cbNoArchive, cbNewFolder, cbArchiveOnly, cbArchiveExclude,
+             comboArchiveOnly, comboArchiveExclude, tbCompression, lbInfo, lbCompression,
+             lbCompressionLow, lbCompressionHigh, lbHelp})
         w->setEnabled(false);
 }
 

@@ -112,9 +112,14 @@ void TForm1::platzierung_laden() {
     setGeometry(rechteck);
 
     switch (registry.dword("State").value_or(0)) {
-    case 1: setWindowState(Qt::WindowMinimized); break;
-    case 2: setWindowState(Qt::WindowMaximized); break;
-    default: break;
+    case 1:
+        setWindowState(Qt::WindowMinimized);
+        break;
+    case 2:
+        setWindowState(Qt::WindowMaximized);
+        break;
+    default:
+        break;
     }
 }
 

@@ -11,7 +11,8 @@
 namespace qib {
 
 TfrmWait::TfrmWait(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
     setObjectName("frmWait");
     setWindowTitle("Bitte warten...");
 
@@ -27,7 +28,8 @@ TfrmWait::TfrmWait(QWidget* parent)
     setFixedSize(320, 110);
 
     takt_.setInterval(120);
-    connect(&takt_, &QTimer::timeout, this, [this] { animation_->setPixmap(Bilder::suchbild(++bild_ % 8)); });
+    connect(&takt_, &QTimer::timeout, this,
+            [this] { animation_->setPixmap(Bilder::suchbild(++bild_ % 8)); });
 }
 
 void TfrmWait::zeigen() {

@@ -12,7 +12,8 @@ struct Hauptzustand {
     QByteArray KonfigName;     // the active configuration
     QByteArray Passwort;       // the archive password in plain text; empty: none
     QByteArray Programmordner; // where user.ini and the configuration files live, ends with "/"
-    quint16 Abschaltmodus = 0; // what to do with the computer after a run that follows a shutdown choice
+    quint16 Abschaltmodus =
+        0; // what to do with the computer after a run that follows a shutdown choice
     // Set by the command that loads another configuration: the next save writes the
     // new-configuration marker instead of KonfigName.
     bool KonfigWechsel = false;

@@ -6,14 +6,14 @@ namespace qib {
 // The page is editable only while the shown folder has settings of its own that it backs up, or
 // for the default entry, which is always editable.
 struct OrdnerseiteLage {
-    bool InheritSettings = false;  // cbInheritSettings ticked
-    bool NoArchive = false;        // cbNoArchive ticked
-    bool ArchiveOnly = false;      // cbArchiveOnly ticked
-    bool ArchiveExclude = false;   // cbArchiveExclude ticked
-    bool IstStandard = false;      // the selected node's own IsDefault
+    bool InheritSettings = false;     // cbInheritSettings ticked
+    bool NoArchive = false;           // cbNoArchive ticked
+    bool ArchiveOnly = false;         // cbArchiveOnly ticked
+    bool ArchiveExclude = false;      // cbArchiveExclude ticked
+    bool IstStandard = false;         // the selected node's own IsDefault
     bool OnlyHatEintraege = false;    // comboArchiveOnly has entries
     bool ExcludeHatEintraege = false; // comboArchiveExclude has entries
-    bool NeueOrdnerWirksam = false; // neue_ordner_wirksam(selected)
+    bool NeueOrdnerWirksam = false;   // neue_ordner_wirksam(selected)
 };
 
 struct OrdnerseiteFreigabe {

@@ -12,8 +12,9 @@ namespace {
 // POSIX calls on the bytes: Qt's QString file API would not round-trip names that are not UTF-8.
 class PosixDateisystem final : public Dateisystem {
 public:
-    void eintraege_lesen(const QByteArray& ordner,
-                         const std::function<void(const Verzeichniseintrag&)>& je_eintrag) const override {
+    void eintraege_lesen(
+        const QByteArray& ordner,
+        const std::function<void(const Verzeichniseintrag&)>& je_eintrag) const override {
         DIR* verzeichnis = ::opendir(ordner.constData());
         if (!verzeichnis)
             return;
@@ -26,7 +27,8 @@ public:
             if (typ == DT_UNKNOWN) {
                 // Some file systems do not fill in the type; ask without following links.
                 struct stat info {};
-                const QByteArray pfad = ordner.endsWith('/') ? ordner + e.Name : ordner + '/' + e.Name;
+                const QByteArray pfad =
+                    ordner.endsWith('/') ? ordner + e.Name : ordner + '/' + e.Name;
                 if (::lstat(pfad.constData(), &info) != 0)
                     continue; // vanished meanwhile
                 typ = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;

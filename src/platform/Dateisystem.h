@@ -21,8 +21,9 @@ public:
 
     // Calls je_eintrag for every entry of the folder, hidden ones included, except "." and "..".
     // A folder that cannot be read (missing, no access, vanished while listed) yields no entries.
-    virtual void eintraege_lesen(const QByteArray& ordner,
-                                 const std::function<void(const Verzeichniseintrag&)>& je_eintrag) const = 0;
+    virtual void
+    eintraege_lesen(const QByteArray& ordner,
+                    const std::function<void(const Verzeichniseintrag&)>& je_eintrag) const = 0;
     virtual bool ordner_existiert(const QByteArray& pfad) const = 0;
     virtual bool datei_existiert(const QByteArray& pfad) const = 0;
 

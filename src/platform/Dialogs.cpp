@@ -31,7 +31,8 @@ public:
         QAbstractButton* knoepfeImDialog[std::size(moeglich)] = {};
         for (std::size_t i = 0; i < std::size(moeglich); ++i)
             if (knoepfe.testFlag(moeglich[i].knopf))
-                knoepfeImDialog[i] = box.addButton(QString::fromUtf8(moeglich[i].text), moeglich[i].rolle);
+                knoepfeImDialog[i] =
+                    box.addButton(QString::fromUtf8(moeglich[i].text), moeglich[i].rolle);
         box.exec();
         for (std::size_t i = 0; i < std::size(moeglich); ++i)
             if (knoepfeImDialog[i] && box.clickedButton() == knoepfeImDialog[i])
@@ -57,10 +58,14 @@ public:
 private:
     static QMessageBox::Icon symbol(Nachrichtart art) {
         switch (art) {
-        case Nachrichtart::Information: return QMessageBox::Information;
-        case Nachrichtart::Frage: return QMessageBox::Question;
-        case Nachrichtart::Warnung: return QMessageBox::Warning;
-        case Nachrichtart::Fehler: return QMessageBox::Critical;
+        case Nachrichtart::Information:
+            return QMessageBox::Information;
+        case Nachrichtart::Frage:
+            return QMessageBox::Question;
+        case Nachrichtart::Warnung:
+            return QMessageBox::Warning;
+        case Nachrichtart::Fehler:
+            return QMessageBox::Critical;
         }
         return QMessageBox::NoIcon;
     }

@@ -4,14 +4,15 @@
 // (the notices window included), the folder chooser.
 //
 // How to use it:
-// - In a window: `Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, titel, text, Knopf::Ja | Knopf::Nein)`
+// - In a window: `Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, titel, text, Knopf::Ja |
+// Knopf::Nein)`
 //   returns the button pressed; `Dialogs::aktuell().modal(*dialog)` instead of dialog->exec();
-//   `Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:")` returns the chosen
-//   folder's path bytes, or nothing when the user cancels.
+//   `Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:")` returns the
+//   chosen folder's path bytes, or nothing when the user cancels.
 // - In a test: create a ScriptedDialogs (platform/ScriptedDialogs.h) on the stack; while it lives
-//   every question goes to it. Queue the answers before the action (antwort(Knopf::Ja), ordner("/tmp/x"),
-//   bei_modal([](QDialog& d) { ...; return QDialog::Accepted; })); read what was asked from protokoll().
-//   Nothing ever blocks in exec() under a ScriptedDialogs.
+//   every question goes to it. Queue the answers before the action (antwort(Knopf::Ja),
+//   ordner("/tmp/x"), bei_modal([](QDialog& d) { ...; return QDialog::Accepted; })); read what was
+//   asked from protokoll(). Nothing ever blocks in exec() under a ScriptedDialogs.
 
 #include <QByteArray>
 #include <QFlags>
@@ -39,11 +40,13 @@ public:
 
     // A message box with the German buttons "Ja", "Nein", "Abbrechen", "OK"; returns the button
     // pressed (closing the box counts as Abbrechen if offered, else Nein, else OK).
-    virtual Knopf nachricht(QWidget* eltern, Nachrichtart art, const QString& titel, const QString& text,
-                            Knoepfe knoepfe) = 0;
-    // Shows the dialog modally; returns its result code (QDialog::Accepted, Rejected or done()'s value).
+    virtual Knopf nachricht(QWidget* eltern, Nachrichtart art, const QString& titel,
+                            const QString& text, Knoepfe knoepfe) = 0;
+    // Shows the dialog modally; returns its result code (QDialog::Accepted, Rejected or done()'s
+    // value).
     virtual int modal(QDialog& dialog) = 0;
-    // The folder chooser, folders only, starting at the desktop; the path as bytes, or nothing on cancel.
+    // The folder chooser, folders only, starting at the desktop; the path as bytes, or nothing on
+    // cancel.
     virtual std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) = 0;
 
 protected:

@@ -4,7 +4,8 @@
 
 namespace qib {
 
-Knopf ScriptedDialogs::nachricht(QWidget*, Nachrichtart, const QString&, const QString& text, Knoepfe knoepfe) {
+Knopf ScriptedDialogs::nachricht(QWidget*, Nachrichtart, const QString&, const QString& text,
+                                 Knoepfe knoepfe) {
     if (antworten_.empty()) {
         protokoll_ << "nachricht (ungeplant): " + text;
         for (Knopf k : {Knopf::Abbrechen, Knopf::Nein, Knopf::Ok})

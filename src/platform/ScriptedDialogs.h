@@ -27,8 +27,9 @@ public:
     // The handler sees the dialog as it would have been shown, and returns its result code.
     void bei_modal(std::function<int(QDialog&)> handler) { modal_.push_back(std::move(handler)); }
 
-    // One line per question: "nachricht: <text>", "modal: <object name> [<its protokoll property>]",
-    // "ordner: <title>". The notices window shows as "modal: noticeForm [1] text | [0] text".
+    // One line per question: "nachricht: <text>", "modal: <object name> [<its protokoll
+    // property>]", "ordner: <title>". The notices window shows as "modal: noticeForm [1] text | [0]
+    // text".
     const QStringList& protokoll() const { return protokoll_; }
     void protokoll_leeren() { protokoll_.clear(); }
 

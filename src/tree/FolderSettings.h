@@ -11,15 +11,12 @@ namespace qib {
 
 // A short string as the settings file stores it: one length byte, then N characters.
 // Bytes beyond the length are not significant; new records have them zero.
-template <int N>
-struct ShortString {
+template <int N> struct ShortString {
     std::uint8_t Laenge;
     char Zeichen[N];
 
     // The text; a length byte above N (only in a damaged file) is read as N.
-    QByteArray text() const {
-        return QByteArray(Zeichen, Laenge > N ? N : Laenge);
-    }
+    QByteArray text() const { return QByteArray(Zeichen, Laenge > N ? N : Laenge); }
     // Keeps only the first N bytes of a longer text, as an assignment to the record does.
     void setText(const QByteArray& wert) {
         const int laenge = wert.size() > N ? N : int(wert.size());
@@ -42,7 +39,7 @@ struct TFolderSettings {
     ShortString<38> ArchiveOnly;    // Guid of the archive-only rule, empty for none
     ShortString<38> ArchiveExclude; // Guid of the exclude rule, empty for none
     std::uint8_t Compression;
-    ShortString<15> ArchiveTag;     // empty until the first backup assigns one
+    ShortString<15> ArchiveTag; // empty until the first backup assigns one
 
     static constexpr int Groesse = 100;
 
@@ -57,7 +54,8 @@ struct TFolderSettings {
     // A record from stored bytes; missing bytes of a shorter block stay zero.
     static TFolderSettings ausBytes(const QByteArray& daten) {
         TFolderSettings r = leer();
-        std::memcpy(&r, daten.constData(), std::size_t(daten.size() < Groesse ? daten.size() : Groesse));
+        std::memcpy(&r, daten.constData(),
+                    std::size_t(daten.size() < Groesse ? daten.size() : Groesse));
         return r;
     }
     friend bool operator==(const TFolderSettings& a, const TFolderSettings& b) {
@@ -65,7 +63,8 @@ struct TFolderSettings {
     }
 };
 
-static_assert(std::is_standard_layout_v<TFolderSettings> && std::is_trivially_copyable_v<TFolderSettings>);
+static_assert(std::is_standard_layout_v<TFolderSettings> &&
+              std::is_trivially_copyable_v<TFolderSettings>);
 static_assert(sizeof(TFolderSettings) == 100);
 static_assert(offsetof(TFolderSettings, PathOnly) == 0);
 static_assert(offsetof(TFolderSettings, NewFolder) == 1);

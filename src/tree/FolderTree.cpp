@@ -57,7 +57,8 @@ FolderTree::FolderTree(const PathStyle& stil, const Dateisystem* dateisystem)
 
 FolderTree::~FolderTree() = default;
 
-FolderNode* FolderTree::einfuegen(FolderNode* parent, std::size_t position, const QByteArray& caption) {
+FolderNode* FolderTree::einfuegen(FolderNode* parent, std::size_t position,
+                                  const QByteArray& caption) {
     auto& geschwister = parent ? parent->children_ : top_;
     if (observer_)
         observer_->vor_einfuegen(parent, int(position));
@@ -198,7 +199,8 @@ const TFolderSettings& FolderTree::wirksame_einstellungen(const FolderNode* node
 }
 
 TFolderSettings& FolderTree::wirksame_einstellungen(FolderNode* node) {
-    return const_cast<TFolderSettings&>(std::as_const(*this).wirksame_einstellungen(std::as_const(node)));
+    return const_cast<TFolderSettings&>(
+        std::as_const(*this).wirksame_einstellungen(std::as_const(node)));
 }
 
 bool FolderTree::neue_ordner_wirksam(const FolderNode* node) const {
@@ -345,11 +347,12 @@ void FolderTree::baum_sortieren() {
             QCollatorSortKey schluessel = collator.sortKey(QString::fromUtf8(knoten->Caption));
             eintraege.push_back({standard, std::move(schluessel), std::move(knoten)});
         }
-        std::stable_sort(eintraege.begin(), eintraege.end(), [](const Eintrag& a, const Eintrag& b) {
-            if (a.standard != b.standard)
-                return b.standard;
-            return a.schluessel.compare(b.schluessel) < 0;
-        });
+        std::stable_sort(eintraege.begin(), eintraege.end(),
+                         [](const Eintrag& a, const Eintrag& b) {
+                             if (a.standard != b.standard)
+                                 return b.standard;
+                             return a.schluessel.compare(b.schluessel) < 0;
+                         });
         for (std::size_t i = 0; i < eintraege.size(); ++i) {
             geschwister[i] = std::move(eintraege[i].knoten);
             geschwister[i]->row_ = int(i);
@@ -367,7 +370,8 @@ void FolderTree::baum_sortieren() {
 // ---------------------------------------------------------------------------------------------
 // subtree commands
 
-void FolderTree::nachfahren_aendern(FolderNode* node, const std::function<void(TFolderSettings&)>& aendern) {
+void FolderTree::nachfahren_aendern(FolderNode* node,
+                                    const std::function<void(TFolderSettings&)>& aendern) {
     if (node->Daten.PathOnly)
         return;
     node->Daten.InheritSettings = 0;

@@ -8,12 +8,13 @@
 //   node is its ancestors' captions from the top-level node down (ordnerpfad builds it).
 // - Change the structure only through FolderTree (knoten_anhaengen, knoten_voranstellen,
 //   knoten_entfernen, ersetzen, leeren, baum_sortieren), so that a view that watches the tree
-//   (FolderTreeObserver) follows every change. The record (node->Daten) and the image indexes may be
-//   written directly; call FolderTree::geaendert(node) afterwards when a view should repaint.
+//   (FolderTreeObserver) follows every change. The record (node->Daten) and the image indexes may
+//   be written directly; call FolderTree::geaendert(node) afterwards when a view should repaint.
 // - To replace the whole tree (loading a settings file), build detached nodes with
 //   std::make_unique<FolderNode>(caption), fill Daten and the image indexes, add children with
 //   FolderNode::kind_anhaengen, and hand the top-level nodes to FolderTree::ersetzen.
-// - Settings that apply to a node: wirksame_einstellungen(node). Only ArchiveTag is always taken from
+// - Settings that apply to a node: wirksame_einstellungen(node). Only ArchiveTag is always taken
+// from
 //   the node's own record.
 // - Captions and paths are byte strings (UTF-8 here, raw bytes for names that are not UTF-8); the
 //   PathStyle given at construction decides the separator, the roots and how names are matched.
@@ -43,7 +44,8 @@ public:
 
     QByteArray Caption;
     TFolderSettings Daten = TFolderSettings::leer(); // the node's own record, freed with the node
-    // Image indexes as the settings file stores them; the view keeps them up to date (knotenbilder).
+    // Image indexes as the settings file stores them; the view keeps them up to date
+    // (knotenbilder).
     int ImageIndex = 0;
     int SelectedIndex = 0;
     int StateIndex = -1; // never set by this program
@@ -109,7 +111,8 @@ public:
     const std::vector<std::unique_ptr<FolderNode>>& topLevel() const { return top_; }
     int topLevelCount() const { return int(top_.size()); }
     bool isEmpty() const { return top_.empty(); }
-    // Appends a new node with a zero-filled record as the last child of parent (null: last top-level node).
+    // Appends a new node with a zero-filled record as the last child of parent (null: last
+    // top-level node).
     FolderNode* knoten_anhaengen(FolderNode* parent, const QByteArray& caption);
     // Inserts a new node as the first top-level node.
     FolderNode* knoten_voranstellen(const QByteArray& caption);
@@ -127,7 +130,8 @@ public:
     void geaendert(FolderNode* node);
 
     // --- hooks for the window ---
-    // Called for every directory entry during a scan, so that the window can process pending events.
+    // Called for every directory entry during a scan, so that the window can process pending
+    // events.
     std::function<void()> NachrichtenVerarbeiten;
     // Called by pfad_einfuegen with the resulting node, so that the window can select it.
     std::function<void(FolderNode*)> KnotenAuswaehlen;
@@ -148,7 +152,8 @@ public:
     // --- adding folders ---
     FolderNode* pfad_einfuegen(const QByteArray& pfad);
     void unterordner_einlesen(const QByteArray& ordner, FolderNode* node);
-    // Sorts every level: captions ignoring case in the locale's order, "Standardeinstellungen" last.
+    // Sorts every level: captions ignoring case in the locale's order, "Standardeinstellungen"
+    // last.
     void baum_sortieren();
 
     // --- the popup menu's subtree commands (only for a node whose own record is not path-only) ---

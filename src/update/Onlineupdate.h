@@ -17,8 +17,8 @@ class Onlineupdate final : public QObject {
     Q_OBJECT
 public:
     // The last-check time of zustand reaches user.ini with the main window's settings.
-    Onlineupdate(QObject* eltern, Hauptzustand& zustand, Tfrmupdate& frmupdate, Tfrmupdateask& frmupdateask,
-                 Hinweise& hinweise);
+    Onlineupdate(QObject* eltern, Hauptzustand& zustand, Tfrmupdate& frmupdate,
+                 Tfrmupdateask& frmupdateask, Hinweise& hinweise);
     Onlineupdate(const Onlineupdate&) = delete;
     Onlineupdate& operator=(const Onlineupdate&) = delete;
 

@@ -17,9 +17,9 @@ QList<QByteArray> antwort_zerlegen(const QByteArray& text);
 struct Updateergebnis {
     enum class Art { Update, KeinUpdate, Information };
     Art Art = Art::Information;
-    QByteArray Verfuegbar;     // the available version ("UPDATE" only)
-    QByteArray Download;       // the download address ("UPDATE" only)
-    QList<QByteArray> Zeilen;  // the lines for Memo1
+    QByteArray Verfuegbar;    // the available version ("UPDATE" only)
+    QByteArray Download;      // the download address ("UPDATE" only)
+    QList<QByteArray> Zeilen; // the lines for Memo1
 };
 
 // "UPDATE" (exactly, case-sensitive) with the available version, the download address and the

@@ -9,7 +9,8 @@ namespace {
 constexpr double PruefAbstandTage = 30.0;
 }
 
-bool update_faellig(bool vonHand, double letztePruefung, double jetzt, const QByteArray& argument1) {
+bool update_faellig(bool vonHand, double letztePruefung, double jetzt,
+                    const QByteArray& argument1) {
     if (vonHand)
         return true;
     if (letztePruefung <= NieSuchen)
@@ -50,7 +51,8 @@ QByteArray update_host() {
 }
 
 QUrl anfrage_adresse(const QByteArray& host, const QByteArray& build) {
-    return QUrl(QString::fromUtf8("http://" + host + "/qib/get_version.php?major=1&build=" + build));
+    return QUrl(
+        QString::fromUtf8("http://" + host + "/qib/get_version.php?major=1&build=" + build));
 }
 
 bool download_erlaubt(const QByteArray& adresse) {
@@ -59,11 +61,10 @@ bool download_erlaubt(const QByteArray& adresse) {
     return url.isValid() && (schema == "http" || schema == "https") && !url.host().isEmpty();
 }
 
-Updatepruefung::Updatepruefung(double& letztePruefung, const QByteArray& argument1, Hinweise& hinweise)
+Updatepruefung::Updatepruefung(double& letztePruefung, const QByteArray& argument1,
+                               Hinweise& hinweise)
     : Jetzt([] { return zu_tdatetime(QDateTime::currentDateTime()); }),
-      LetztePruefung(letztePruefung),
-      Argument1(argument1),
-      Hinweise_(hinweise) {}
+      LetztePruefung(letztePruefung), Argument1(argument1), Hinweise_(hinweise) {}
 
 bool Updatepruefung::frage_update() {
     return frage_update_auswerten(Fragen(), LetztePruefung, Jetzt());

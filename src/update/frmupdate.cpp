@@ -23,7 +23,8 @@ Tfrmupdate::Tfrmupdate(QWidget* parent)
     auto* gruppe = new QGroupBox(QString::fromUtf8("Online Update "), this);
     auto* bild = new QLabel(gruppe);
     bild->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
-    auto* kopf = new QLabel(QString::fromUtf8("QIB Archiver SE hat nach einem Update geschaut."), gruppe);
+    auto* kopf =
+        new QLabel(QString::fromUtf8("QIB Archiver SE hat nach einem Update geschaut."), gruppe);
     lbactual = new QLabel(gruppe);
     lbactual->setObjectName("lbactual");
     lbnew = new QLabel(gruppe);
@@ -33,12 +34,14 @@ Tfrmupdate::Tfrmupdate(QWidget* parent)
     Memo1 = new QPlainTextEdit(gruppe);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
-    auto* hinweis1 = new QLabel(QString::fromUtf8(
-        "Wenn Sie auf \"Update herunterladen\" klicken öffnet sich ein Browserfenster, indem Sie das "
-        "Update herunterladen können."), gruppe);
-    auto* hinweis2 = new QLabel(QString::fromUtf8(
-        "Bitte beenden Sie vor dem Update QIB Archiver SE (auch den Background Archiver neben der Uhr)."),
-        gruppe);
+    auto* hinweis1 = new QLabel(QString::fromUtf8("Wenn Sie auf \"Update herunterladen\" klicken "
+                                                  "öffnet sich ein Browserfenster, indem Sie das "
+                                                  "Update herunterladen können."),
+                                gruppe);
+    auto* hinweis2 =
+        new QLabel(QString::fromUtf8("Bitte beenden Sie vor dem Update QIB Archiver SE (auch den "
+                                     "Background Archiver neben der Uhr)."),
+                   gruppe);
     for (QLabel* text : {hinweis1, hinweis2})
         text->setWordWrap(true);
 
@@ -113,7 +116,9 @@ void Tfrmupdate::btndownClick() {
         if (!Hinweise_)
             return;
         Hinweise_->AddEvent("Die Downloadadresse wird nicht geöffnet, da sie keine http- oder "
-                           "https-Adresse ist: " + Download, Warnung);
+                            "https-Adresse ist: " +
+                                Download,
+                            Warnung);
         Hinweise_->ShowEvents();
         return;
     }

@@ -16,15 +16,21 @@ Tfrmupdateask::Tfrmupdateask(QWidget* parent) : QDialog(parent) {
     auto* gruppe = new QGroupBox(QString::fromUtf8("Online Update "), this);
     auto* bild = new QLabel(gruppe);
     bild->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
-    auto* text1 = new QLabel(QString::fromUtf8(
-        "QIB Archiver SE wird stetig weiterentwickelt. Um sicher zu gehen, dass Sie immer die "
-        "aktuellste Version installiert haben kann QIB Archiver SE automatisch nach einem Update im "
-        "Internet suchen."), gruppe);
-    auto* text2 = new QLabel(QString::fromUtf8(
-        "Dabei werden keinerlei persönliche Daten, sondern nur die Versionsnummer ihrer QIB Archiver "
-        "Installation übertragen.\n\nWenn Sie auf \"Nie sichen\" klicken erscheint dieser Dialog nicht "
-        "mehr. Ansonsten wird einmal monatlich auf eine aktuelle Version überprüft.\n\nFür diese "
-        "Funktion muss eine Internetverbindung bestehen."), gruppe);
+    auto* text1 = new QLabel(
+        QString::fromUtf8(
+            "QIB Archiver SE wird stetig weiterentwickelt. Um sicher zu gehen, dass Sie immer die "
+            "aktuellste Version installiert haben kann QIB Archiver SE automatisch nach einem "
+            "Update im "
+            "Internet suchen."),
+        gruppe);
+    auto* text2 = new QLabel(QString::fromUtf8("Dabei werden keinerlei persönliche Daten, sondern "
+                                               "nur die Versionsnummer ihrer QIB Archiver "
+                                               "Installation übertragen.\n\nWenn Sie auf \"Nie "
+                                               "sichen\" klicken erscheint dieser Dialog nicht "
+                                               "mehr. Ansonsten wird einmal monatlich auf eine "
+                                               "aktuelle Version überprüft.\n\nFür diese "
+                                               "Funktion muss eine Internetverbindung bestehen."),
+                             gruppe);
     for (QLabel* text : {text1, text2})
         text->setWordWrap(true);
     auto* texte = new QVBoxLayout;
@@ -49,7 +55,8 @@ Tfrmupdateask::Tfrmupdateask(QWidget* parent) : QDialog(parent) {
         auto* knopf = new QPushButton(QString::fromUtf8(a.text), this);
         knopf->setObjectName(a.name);
         knopf->setDefault(a.ergebnis == JetztSuchen);
-        connect(knopf, &QPushButton::clicked, this, [this, ergebnis = a.ergebnis] { done(ergebnis); });
+        connect(knopf, &QPushButton::clicked, this,
+                [this, ergebnis = a.ergebnis] { done(ergebnis); });
         knoepfe->addWidget(knopf);
     }
 
@@ -61,10 +68,14 @@ Tfrmupdateask::Tfrmupdateask(QWidget* parent) : QDialog(parent) {
 
 Updatefrage Tfrmupdateask::antwort(int ergebnis) {
     switch (ergebnis) {
-    case JetztSuchen: return Updatefrage::JetztSuchen;
-    case SpaeterSuchen: return Updatefrage::SpaeterSuchen;
-    case NieSuchen: return Updatefrage::NieSuchen;
-    default: return Updatefrage::Geschlossen;
+    case JetztSuchen:
+        return Updatefrage::JetztSuchen;
+    case SpaeterSuchen:
+        return Updatefrage::SpaeterSuchen;
+    case NieSuchen:
+        return Updatefrage::NieSuchen;
+    default:
+        return Updatefrage::Geschlossen;
     }
 }
 

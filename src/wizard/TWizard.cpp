@@ -81,7 +81,8 @@ void TWizard::beschriftungen_setzen() {
     if (BackButton_)
         BackButton_->setCaption(QString::fromUtf8("< Zurück"));
     if (NextButton_)
-        NextButton_->setCaption(QString::fromUtf8(Index() == PageSteps_.size() - 1 ? "&Fertigstellen" : "Weiter >"));
+        NextButton_->setCaption(
+            QString::fromUtf8(Index() == PageSteps_.size() - 1 ? "&Fertigstellen" : "Weiter >"));
 }
 
 void TWizard::seitenbild_setzen() {

@@ -48,7 +48,8 @@ public:
 
     // Sender, Index (position of the active page in PageSteps), Allowchange (true on entry; false
     // refuses the step), Title (name of the active page).
-    using SchrittEreignis = std::function<void(TWizard& Sender, int Index, bool& Allowchange, const QString& Title)>;
+    using SchrittEreignis =
+        std::function<void(TWizard& Sender, int Index, bool& Allowchange, const QString& Title)>;
     using Ereignis = std::function<void(TWizard& Sender)>;
 
     SchrittEreignis OnNext;
@@ -77,7 +78,8 @@ public:
     void BackClick();
     void CancelClick();
 
-    // The captions: "&Abbrechen", "< Zurück", and "&Fertigstellen" on the last step, else "Weiter >".
+    // The captions: "&Abbrechen", "< Zurück", and "&Fertigstellen" on the last step, else "Weiter
+    // >".
     void beschriftungen_setzen();
     void seitenbild_setzen();
 

@@ -76,22 +76,30 @@ TfrmWizard::TfrmWizard(QWidget* parent)
     Pages->setObjectName("Pages");
 
     QWidget* standard = seite_anlegen("Standard", "Willkommen", "zu QIB Archiver SE");
-    standard->layout()->addWidget(text(
-        "Dieser Assistent wird Ihnen bei den ersten Schritten der Konfiguration von QIB Archiver SE zur "
-        "Seite stehen.\n\nEs wird zuerst eine einfache Grundkonfiguration erstellt (ein einzelner Ordner "
-        "wird an einem bestimmen Ort gesichert), die Sie später im Programm noch erweitern oder verfeinern "
-        "können. QIB Archiver SE bietet ausgiebige Optionen zur individuellen Einstellung der Sicherung. "
-        "Diese sind in der Onlinehilfe ausführlich dokumentiert.", standard));
-    standard->layout()->addWidget(text("Klicken Sie auf \"Weiter\", um den Vorgang fortzusetzen.", standard));
+    standard->layout()->addWidget(text("Dieser Assistent wird Ihnen bei den ersten Schritten der "
+                                       "Konfiguration von QIB Archiver SE zur "
+                                       "Seite stehen.\n\nEs wird zuerst eine einfache "
+                                       "Grundkonfiguration erstellt (ein einzelner Ordner "
+                                       "wird an einem bestimmen Ort gesichert), die Sie später im "
+                                       "Programm noch erweitern oder verfeinern "
+                                       "können. QIB Archiver SE bietet ausgiebige Optionen zur "
+                                       "individuellen Einstellung der Sicherung. "
+                                       "Diese sind in der Onlinehilfe ausführlich dokumentiert.",
+                                       standard));
+    standard->layout()->addWidget(
+        text("Klicken Sie auf \"Weiter\", um den Vorgang fortzusetzen.", standard));
 
-    QWidget* uebersicht = seite_anlegen("Uebersicht", "Übersicht", "Übersicht über die anstehenden Vorgänge");
+    QWidget* uebersicht =
+        seite_anlegen("Uebersicht", "Übersicht", "Übersicht über die anstehenden Vorgänge");
+    uebersicht->layout()->addWidget(text(
+        "Folgende Schritte sind für für die Konfiguration von QIB Archiver SE nötig:", uebersicht));
     uebersicht->layout()->addWidget(
-        text("Folgende Schritte sind für für die Konfiguration von QIB Archiver SE nötig:", uebersicht));
-    uebersicht->layout()->addWidget(text("1. Festlegen des zu sicherndes Verzeichnisses", uebersicht));
-    uebersicht->layout()->addWidget(text("2. Festlegen, wo das Verzeichnis gesichert werden soll", uebersicht));
+        text("1. Festlegen des zu sicherndes Verzeichnisses", uebersicht));
+    uebersicht->layout()->addWidget(
+        text("2. Festlegen, wo das Verzeichnis gesichert werden soll", uebersicht));
 
-    const auto ordnergruppe = [](QWidget* seite, const char* titel, QLineEdit*& feld, const char* feldname,
-                                 QPushButton*& knopf, const char* knopfname) {
+    const auto ordnergruppe = [](QWidget* seite, const char* titel, QLineEdit*& feld,
+                                 const char* feldname, QPushButton*& knopf, const char* knopfname) {
         auto* gruppe = new QGroupBox(QString::fromUtf8(titel), seite);
         feld = new QLineEdit(gruppe);
         feld->setObjectName(feldname);
@@ -104,46 +112,61 @@ TfrmWizard::TfrmWizard(QWidget* parent)
         seite->layout()->addWidget(gruppe);
     };
 
-    QWidget* quelle = seite_anlegen("Quelle", "Zu sicherndes Verzeichnis",
-                                    "Hier wird festgelegt, welches Verzeichnis gesichert werden soll");
-    quelle->layout()->addWidget(text(
-        "Zuerst müssen Sie angeben, welches Verzeichnis Sie sichern möchten. Häufig ist das z.B. der Ordner "
-        "mit den \"Eigenen Dateien\", dieser ist bereits voreingestellt.", quelle));
-    quelle->layout()->addWidget(text(
-        "Klicken Sie auf die Schaltfläche \"Auswählen\", wenn Sie ein anderes Verzeichnis wählen möchten.", quelle));
-    ordnergruppe(quelle, " Zu sicherndes Verzeichnis ", edSaveDir, "edSaveDir", btnSaveDir, "btnSaveDir");
-    quelle->layout()->addWidget(text(
-        "Wenn Sie mit der Auswahl zufrieden sind, klicken Sie auf \"Weiter\", um den Vorgang fortzusetzen.", quelle));
+    QWidget* quelle =
+        seite_anlegen("Quelle", "Zu sicherndes Verzeichnis",
+                      "Hier wird festgelegt, welches Verzeichnis gesichert werden soll");
+    quelle->layout()->addWidget(
+        text("Zuerst müssen Sie angeben, welches Verzeichnis Sie sichern möchten. Häufig ist das "
+             "z.B. der Ordner "
+             "mit den \"Eigenen Dateien\", dieser ist bereits voreingestellt.",
+             quelle));
+    quelle->layout()->addWidget(text("Klicken Sie auf die Schaltfläche \"Auswählen\", wenn Sie ein "
+                                     "anderes Verzeichnis wählen möchten.",
+                                     quelle));
+    ordnergruppe(quelle, " Zu sicherndes Verzeichnis ", edSaveDir, "edSaveDir", btnSaveDir,
+                 "btnSaveDir");
+    quelle->layout()->addWidget(text("Wenn Sie mit der Auswahl zufrieden sind, klicken Sie auf "
+                                     "\"Weiter\", um den Vorgang fortzusetzen.",
+                                     quelle));
 
     QWidget* ziel = seite_anlegen("Ziel", "Ort der Sicherung",
                                   "Hier wird festgelegt, wo das Verzeichnis gesichert werden soll");
-    ziel->layout()->addWidget(text(
-        "Legen Sie einen Ort fest, an dem die Sicherung des Verzeichnisses stattfinden soll.\n\nKlicken Sie "
-        "dazu auf die Schaltfläche \"Auswählen\".", ziel));
+    ziel->layout()->addWidget(text("Legen Sie einen Ort fest, an dem die Sicherung des "
+                                   "Verzeichnisses stattfinden soll.\n\nKlicken Sie "
+                                   "dazu auf die Schaltfläche \"Auswählen\".",
+                                   ziel));
     ordnergruppe(ziel, " Ort der Sicherung ", edTarget, "edTarget", btnTarget, "btnTarget");
-    ziel->layout()->addWidget(text(
-        "Hinweis: An den ausgewählten Pfad wird automatisch ein neuer Ordner mit dem Namen \"QIBSave\" "
-        "angehängt, in dem die Sicherung vorgenommen wird.", ziel));
-    ziel->layout()->addWidget(text(
-        "Wenn Sie mit der Auswahl zufrieden sind, klicken Sie auf \"Weiter\", um den Vorgang fortzusetzen.", ziel));
+    ziel->layout()->addWidget(text("Hinweis: An den ausgewählten Pfad wird automatisch ein neuer "
+                                   "Ordner mit dem Namen \"QIBSave\" "
+                                   "angehängt, in dem die Sicherung vorgenommen wird.",
+                                   ziel));
+    ziel->layout()->addWidget(text("Wenn Sie mit der Auswahl zufrieden sind, klicken Sie auf "
+                                   "\"Weiter\", um den Vorgang fortzusetzen.",
+                                   ziel));
     lbHilfeZiel = hilfeverweis("lbHilfeZiel",
                                "Bitte beachten Sie die Hinweise in der Onlinehilfe zur Auswahl des "
-                               "Sicherungsverzeichnisses.", ziel);
+                               "Sicherungsverzeichnisses.",
+                               ziel);
     ziel->layout()->addWidget(lbHilfeZiel);
 
-    QWidget* finish = seite_anlegen("Finish", "Fertigstellen des Assistenten",
-                                    "Klicken Sie auf \"Fertigstellen\", um den Vorgang abzuschließen.");
-    finish->layout()->addWidget(text(
-        "Es wurden genug Informationen gesammelt. Wenn Sie den Vorgang fertigstellen wird die Konfiguration "
-        "aktiviert.", finish));
-    finish->layout()->addWidget(text(
-        "Klicken Sie danach auf den Button \"Jetzt archivieren\" (oben links in der Symbolleiste) im "
-        "Hauptprogramm um eine erste Sicherung auszuführen.", finish));
-    finish->layout()->addWidget(text(
-        "Sie können dann noch nach Wunsch die Konfiguration erweitern (z.B. zusätzliche zu sichernde Ordner "
-        "angeben) oder auch verfeinern (Dateien ein/ausschließen).", finish));
-    lbHilfeFertig = hilfeverweis("lbHilfeFertig",
-                                 "Bei den erweiterten Konfigurationsmöglichkeiten hilft Ihnen auch die", finish);
+    QWidget* finish =
+        seite_anlegen("Finish", "Fertigstellen des Assistenten",
+                      "Klicken Sie auf \"Fertigstellen\", um den Vorgang abzuschließen.");
+    finish->layout()->addWidget(text("Es wurden genug Informationen gesammelt. Wenn Sie den "
+                                     "Vorgang fertigstellen wird die Konfiguration "
+                                     "aktiviert.",
+                                     finish));
+    finish->layout()->addWidget(text("Klicken Sie danach auf den Button \"Jetzt archivieren\" "
+                                     "(oben links in der Symbolleiste) im "
+                                     "Hauptprogramm um eine erste Sicherung auszuführen.",
+                                     finish));
+    finish->layout()->addWidget(text("Sie können dann noch nach Wunsch die Konfiguration erweitern "
+                                     "(z.B. zusätzliche zu sichernde Ordner "
+                                     "angeben) oder auch verfeinern (Dateien ein/ausschließen).",
+                                     finish));
+    lbHilfeFertig = hilfeverweis(
+        "lbHilfeFertig", "Bei den erweiterten Konfigurationsmöglichkeiten hilft Ihnen auch die",
+        finish);
     finish->layout()->addWidget(lbHilfeFertig);
 
     for (QWidget* seite : {standard, uebersicht, quelle, ziel, finish})
@@ -169,7 +192,8 @@ TfrmWizard::TfrmWizard(QWidget* parent)
     connect(btnSaveDir, &QPushButton::clicked, this, &TfrmWizard::btnSaveDirClick);
     connect(btnTarget, &QPushButton::clicked, this, &TfrmWizard::btnTargetClick);
     connect(edTarget, &QLineEdit::textChanged, this, &TfrmWizard::edTargetChange);
-    connect(lbHilfeZiel, &QLabel::linkActivated, this, [this] { hilfe("ziel_sicherungspfad.htm"); });
+    connect(lbHilfeZiel, &QLabel::linkActivated, this,
+            [this] { hilfe("ziel_sicherungspfad.htm"); });
     connect(lbHilfeFertig, &QLabel::linkActivated, this, [this] { hilfe(QByteArray()); });
     connect(Pages, &QStackedWidget::currentChanged, this, &TfrmWizard::seitenwechsel);
 
@@ -182,7 +206,9 @@ TfrmWizard::TfrmWizard(QWidget* parent)
     Wizard1.setNextButton(next_.get());
     Wizard1.setBackButton(back_.get());
     Wizard1.setCancelButton(cancel_.get());
-    Wizard1.OnNext = [this](TWizard&, int index, bool& allowchange, const QString&) { WizardNext(index, allowchange); };
+    Wizard1.OnNext = [this](TWizard&, int index, bool& allowchange, const QString&) {
+        WizardNext(index, allowchange);
+    };
     Wizard1.OnFinish = [this](TWizard&) { WizardFinish(); };
     Wizard1.OnCancel = [this](TWizard&) { WizardCancel(); };
     Wizard1.Loaded();
@@ -192,11 +218,13 @@ TfrmWizard::TfrmWizard(QWidget* parent)
 
 TfrmWizard::~TfrmWizard() = default;
 
-QWidget* TfrmWizard::seite_anlegen(const char* name, const QString& titel, const QString& untertitel) {
+QWidget* TfrmWizard::seite_anlegen(const char* name, const QString& titel,
+                                   const QString& untertitel) {
     auto* seite = new QWidget(Pages);
     seite->setObjectName(name);
     auto* spalte = new QVBoxLayout(seite);
-    auto* kopf = new QLabel("<b>" + titel.toHtmlEscaped() + "</b><br>" + untertitel.toHtmlEscaped(), seite);
+    auto* kopf =
+        new QLabel("<b>" + titel.toHtmlEscaped() + "</b><br>" + untertitel.toHtmlEscaped(), seite);
     kopf->setTextFormat(Qt::RichText);
     kopf->setWordWrap(true);
     spalte->addWidget(kopf);
@@ -233,12 +261,14 @@ void TfrmWizard::seitenwechsel() {
 }
 
 void TfrmWizard::btnSaveDirClick() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:"))
+    if (const auto ordner =
+            Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:"))
         edSaveDir->setText(QString::fromUtf8(*ordner));
 }
 
 void TfrmWizard::btnTargetClick() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:")) {
+    if (const auto ordner =
+            Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:")) {
         const PathStyle& stil = Form1 ? Form1->baum().stil() : PathStyle::dieses_system();
         edTarget->setText(QString::fromUtf8(ziel_mit_qibsave(*ordner, stil)));
     }
@@ -250,7 +280,8 @@ void TfrmWizard::edTargetChange() {
 
 void TfrmWizard::WizardNext(int index, bool& allowchange) {
     if (index == 2 && Form1 && Hinweise_)
-        allowchange = quelle_pruefen(edSaveDir->text().toUtf8(), Form1->baum().dateisystem(), *Hinweise_);
+        allowchange =
+            quelle_pruefen(edSaveDir->text().toUtf8(), Form1->baum().dateisystem(), *Hinweise_);
 }
 
 void TfrmWizard::WizardFinish() {
@@ -289,8 +320,9 @@ void TfrmWizard::WizardFinish() {
 void TfrmWizard::WizardCancel() {
     const Knopf antwort = Dialogs::aktuell().nachricht(
         this, Nachrichtart::Frage, windowTitle(),
-        QString::fromUtf8("Wollen Sie den Assistenten wirklich beenden?\r\rSie können den Assistenten jederzeit "
-                          "im Registerblatt \"Erweitert\" aufrufen."),
+        QString::fromUtf8(
+            "Wollen Sie den Assistenten wirklich beenden?\r\rSie können den Assistenten jederzeit "
+            "im Registerblatt \"Erweitert\" aufrufen."),
         Knopf::Ja | Knopf::Nein);
     if (antwort == Knopf::Ja)
         reject();
@@ -304,9 +336,10 @@ void TfrmWizard::hilfe(const QByteArray& thema) {
     }
     const Knopf antwort = Dialogs::aktuell().nachricht(
         this, Nachrichtart::Information, windowTitle(),
-        QString::fromUtf8("Auf ihrem Systen kann die HTML-Hilfe nicht angezeigt werden. Sie benötigen ein Update "
-                          "von Microsoft.\r\rSoll der Browser die Downloadseite öffnen? (Sie benötigen den "
-                          "\"Help Viewer\", Hhupd.exe)"),
+        QString::fromUtf8(
+            "Auf ihrem Systen kann die HTML-Hilfe nicht angezeigt werden. Sie benötigen ein Update "
+            "von Microsoft.\r\rSoll der Browser die Downloadseite öffnen? (Sie benötigen den "
+            "\"Help Viewer\", Hhupd.exe)"),
         Knopf::Ja | Knopf::Nein);
     if (antwort == Knopf::Ja)
         UrlOeffnen(QUrl(QString::fromUtf8(HilfeDownloadseite)));

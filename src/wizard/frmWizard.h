@@ -56,7 +56,8 @@ public:
 
     // Where the help viewer for this help format can be had, offered when help cannot be shown.
     static constexpr char HilfeDownloadseite[] =
-        "https://learn.microsoft.com/previous-versions/windows/desktop/htmlhelp/microsoft-html-help-downloads";
+        "https://learn.microsoft.com/previous-versions/windows/desktop/htmlhelp/"
+        "microsoft-html-help-downloads";
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -44,7 +44,8 @@ protected:
         qputenv("QIB_PROGRAMMORDNER", ordner.pfad());
         QSettings("Morvane", "QIBArchiver").clear();
         // A configuration that exists, so that showing the window asks nothing.
-        dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); }); // the first-steps wizard
+        dialoge.bei_modal(
+            [](QDialog&) { return int(QDialog::Rejected); }); // the first-steps wizard
         form.show();
         form.FormClose();
         dialoge.protokoll_leeren();
@@ -135,10 +136,10 @@ TEST_F(Hintergrund, TheStoredChoiceGoesToTheTrayUntilTheBackgroundDialogWasOpene
     EXPECT_FALSE(fenster.frmBackClose->savesetting->isChecked());
     dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_FALSE(form.close());
-    EXPECT_EQ(dialoge.protokoll(),
-              (QStringList{"modal: frmBackground",
-                           "modal: noticeForm [0] Die Einstellung wird erst aktiv, wenn Sie das Programm schließen.",
-                           "modal: frmBackClose"}));
+    EXPECT_EQ(dialoge.protokoll(), (QStringList{"modal: frmBackground",
+                                                "modal: noticeForm [0] Die Einstellung wird erst "
+                                                "aktiv, wenn Sie das Programm schließen.",
+                                                "modal: frmBackClose"}));
 }
 
 TEST_F(Hintergrund, SchliessenFromTheTrayEndsAndSaves) {
@@ -185,7 +186,8 @@ TEST_F(Hintergrund, TheTraysArchiveCommandIsTheToolbarsBackupCommand) {
     dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
     emit steuerung.TrayIcon1().JetztArchivieren();
     ASSERT_EQ(dialoge.protokoll().size(), 1);
-    EXPECT_TRUE(dialoge.protokoll()[0].startsWith("modal: noticeForm")) << dialoge.protokoll()[0].toStdString();
+    EXPECT_TRUE(dialoge.protokoll()[0].startsWith("modal: noticeForm"))
+        << dialoge.protokoll()[0].toStdString();
 }
 
 TEST_F(Hintergrund, TheBackgroundDialogsControls) {
@@ -223,7 +225,8 @@ TEST_F(Hintergrund, TheTrayIconsTooltipMenuAndDoubleClick) {
     QStringList eintraege;
     for (QAction* aktion : icon.menue().actions())
         eintraege << (aktion->isSeparator() ? QString("-") : aktion->text());
-    EXPECT_EQ(eintraege, (QStringList{"Jetzt archivieren", "QIB Archiver öffnen", "-", "Schließen"}));
+    EXPECT_EQ(eintraege,
+              (QStringList{"Jetzt archivieren", "QIB Archiver öffnen", "-", "Schließen"}));
     QAction* standard = icon.menue().defaultAction();
     ASSERT_NE(standard, nullptr);
     EXPECT_EQ(standard->text(), "QIB Archiver öffnen");

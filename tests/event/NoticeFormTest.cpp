@@ -41,10 +41,13 @@ TEST(NoticeForm, ShowsAllNoticesInOrderWithKindsAndForgetsThemOnOk) {
     });
     form.ShowEvents();
 
-    EXPECT_EQ(gesehen, (QStringList{" Bitte geben Sie ein Passwort ein.", " Der Vorgang wurde abgebrochen!",
-                                    " Die Sicherung wurde aufgeräumt."}));
-    EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: noticeForm [1] Bitte geben Sie ein Passwort ein. | "
-                                               "[2] Der Vorgang wurde abgebrochen! | [0] Die Sicherung wurde aufgeräumt."});
+    EXPECT_EQ(gesehen,
+              (QStringList{" Bitte geben Sie ein Passwort ein.", " Der Vorgang wurde abgebrochen!",
+                           " Die Sicherung wurde aufgeräumt."}));
+    EXPECT_EQ(
+        dialoge.protokoll(),
+        QStringList{"modal: noticeForm [1] Bitte geben Sie ein Passwort ein. | "
+                    "[2] Der Vorgang wurde abgebrochen! | [0] Die Sicherung wurde aufgeräumt."});
     dialoge.protokoll_leeren();
     form.ShowEvents();
     EXPECT_TRUE(dialoge.protokoll().isEmpty()) << "after Ok the next ShowEvents shows nothing";
@@ -54,7 +57,9 @@ TEST(NoticeForm, KindsHaveDifferentIcons) {
     TnoticeForm form;
     for (int art : {0, 1, 2})
         form.AddEvent("x", art);
-    const auto bild = [&](int zeile) { return form.lvEventView->item(zeile)->icon().pixmap(16).toImage(); };
+    const auto bild = [&](int zeile) {
+        return form.lvEventView->item(zeile)->icon().pixmap(16).toImage();
+    };
     EXPECT_NE(bild(0), bild(1));
     EXPECT_NE(bild(1), bild(2));
     EXPECT_EQ(form.lvEventView->item(2)->data(Qt::UserRole).toInt(), 2);
@@ -71,7 +76,8 @@ TEST(NoticeForm, NoticesAddedWhileHiddenWaitForTheNextShow) {
     form.ShowEvents();
     form.AddEvent("b", 0);
     form.ShowEvents();
-    EXPECT_EQ(dialoge.protokoll(), (QStringList{"modal: noticeForm [1] a", "modal (ungeplant): noticeForm [0] b"}));
+    EXPECT_EQ(dialoge.protokoll(),
+              (QStringList{"modal: noticeForm [1] a", "modal (ungeplant): noticeForm [0] b"}));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ TEST_P(Freigabe, FollowsWhatThePageShows) {
     EXPECT_EQ(ordnerseite_freigabe(GetParam().lage), GetParam().erwartet);
 }
 
-OrdnerseiteLage lage(bool erbt, bool keine, bool standard, bool regeln, bool neue, bool only = false) {
+OrdnerseiteLage lage(bool erbt, bool keine, bool standard, bool regeln, bool neue,
+                     bool only = false) {
     OrdnerseiteLage l;
     l.InheritSettings = erbt;
     l.NoArchive = keine;
@@ -47,18 +48,22 @@ constexpr OrdnerseiteFreigabe alles{true, true, true, true, true, false, false, 
 constexpr OrdnerseiteFreigabe nurErben{true, false, false, false, false, false, false, false};
 constexpr OrdnerseiteFreigabe erbenUndKeine{true, true, false, false, false, false, false, false};
 
-INSTANTIATE_TEST_SUITE_P(Regeln, Freigabe, ::testing::Values(
-    Regel{"OwnSettingsAllEditable", lage(false, false, false, true, true), alles},
-    Regel{"InheritingOnlyInheritBox", lage(true, false, false, true, true), nurErben},
-    Regel{"InheritingAndNoArchiveOnlyInheritBox", lage(true, true, false, true, true), nurErben},
-    Regel{"NoArchiveLeavesTheTwoBoxesThatUndoIt", lage(false, true, false, true, true), erbenUndKeine},
-    Regel{"DefaultEntryAlwaysEditable", lage(true, true, true, true, true), alles},
-    Regel{"EmptyRuleListsKeepRuleBoxesDisabled", lage(false, false, false, false, true),
-          OrdnerseiteFreigabe{true, true, true, false, false, false, false, true}},
-    Regel{"VoidNewFolderChoiceDisabled", lage(false, false, false, true, false),
-          OrdnerseiteFreigabe{true, true, false, true, true, false, false, true}},
-    Regel{"TickedRuleBoxEnablesItsList", lage(false, false, false, true, true, true),
-          OrdnerseiteFreigabe{true, true, true, true, true, true, false, true}}),
+INSTANTIATE_TEST_SUITE_P(
+    Regeln, Freigabe,
+    ::testing::Values(
+        Regel{"OwnSettingsAllEditable", lage(false, false, false, true, true), alles},
+        Regel{"InheritingOnlyInheritBox", lage(true, false, false, true, true), nurErben},
+        Regel{"InheritingAndNoArchiveOnlyInheritBox", lage(true, true, false, true, true),
+              nurErben},
+        Regel{"NoArchiveLeavesTheTwoBoxesThatUndoIt", lage(false, true, false, true, true),
+              erbenUndKeine},
+        Regel{"DefaultEntryAlwaysEditable", lage(true, true, true, true, true), alles},
+        Regel{"EmptyRuleListsKeepRuleBoxesDisabled", lage(false, false, false, false, true),
+              OrdnerseiteFreigabe{true, true, true, false, false, false, false, true}},
+        Regel{"VoidNewFolderChoiceDisabled", lage(false, false, false, true, false),
+              OrdnerseiteFreigabe{true, true, false, true, true, false, false, true}},
+        Regel{"TickedRuleBoxEnablesItsList", lage(false, false, false, true, true, true),
+              OrdnerseiteFreigabe{true, true, true, true, true, true, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The same rules on the real window, with the records they write.
@@ -91,7 +96,8 @@ TEST_F(FolderPage, InheritingFolderShowsTheAncestorsValuesReadOnly) {
     EXPECT_TRUE(form.cbInheritSettings->isEnabled());
     EXPECT_FALSE(form.cbNewFolder->isChecked()) << "the parent's NewFolder";
     EXPECT_EQ(form.tbCompression->value(), 3);
-    for (const char* name : {"cbNoArchive", "cbNewFolder", "cbArchiveOnly", "tbCompression", "lbInfo", "lbHelp"})
+    for (const char* name :
+         {"cbNoArchive", "cbNewFolder", "cbArchiveOnly", "tbCompression", "lbInfo", "lbHelp"})
         EXPECT_FALSE(aktiv(name)) << name;
 }
 
@@ -129,7 +135,8 @@ TEST_F(FolderPage, NoArchiveLeavesOnlyTheTwoBoxesThatUndoIt) {
 TEST_F(FolderPage, DefaultEntryIsAlwaysEditable) {
     form.auswaehlen(standard);
     EXPECT_TRUE(form.cbInheritSettings->isChecked());
-    for (const char* name : {"cbInheritSettings", "cbNoArchive", "cbNewFolder", "tbCompression", "lbCompression"})
+    for (const char* name :
+         {"cbInheritSettings", "cbNoArchive", "cbNewFolder", "tbCompression", "lbCompression"})
         EXPECT_TRUE(aktiv(name)) << name;
     form.cbInheritSettings->click();
     EXPECT_FALSE(standard->Daten.InheritSettings);

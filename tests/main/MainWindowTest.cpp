@@ -53,9 +53,11 @@ protected:
 };
 
 TEST_F(MainWindow, WindowsAreCreatedOnceInTheFixedOrder) {
-    const QStringList feste{"TForm1", "TnoticeForm", "TfrmList", "TfrmEditList", "TfrmSetPassword", "TfrmArchive",
-                            "TfrmPassReq", "TfrmCredits", "TfrmReboot", "TfrmInfo", "TfrmConfig", "TfrmWait",
-                            "TfrmWizard", "TfrmBackground", "TfrmBackClose", "Tfrmupdate", "Tfrmupdateask"};
+    const QStringList feste{"TForm1",          "TnoticeForm",    "TfrmList",      "TfrmEditList",
+                            "TfrmSetPassword", "TfrmArchive",    "TfrmPassReq",   "TfrmCredits",
+                            "TfrmReboot",      "TfrmInfo",       "TfrmConfig",    "TfrmWait",
+                            "TfrmWizard",      "TfrmBackground", "TfrmBackClose", "Tfrmupdate",
+                            "Tfrmupdateask"};
     const QStringList erstellt = fenster.erstellreihenfolge();
     ASSERT_FALSE(erstellt.isEmpty());
     EXPECT_EQ(s(erstellt.first()), "TForm1");
@@ -87,16 +89,18 @@ TEST_F(MainWindow, CaptionSizePagesAndToolbar) {
             leiste << "|";
             continue;
         }
-        auto* knopf = qobject_cast<QToolButton*>(form.findChild<QToolBar*>("ToolBar1")->widgetForAction(aktion));
+        auto* knopf = qobject_cast<QToolButton*>(
+            form.findChild<QToolBar*>("ToolBar1")->widgetForAction(aktion));
         leiste << knopf->objectName() + "=" + knopf->toolTip();
     }
-    EXPECT_EQ(s(leiste.join('\n')), s(QStringList{"toolbArchive=Jetzt archivieren",
-                                                  "ToolButton4=Nach archivieren herunterfahren oder neu starten", "|",
-                                                  "toolbAdd=Zu archivierenden Ordner hinzufügen",
-                                                  "toolbDelete=Zu archivierenden Ornder entfernen", "|",
-                                                  "toolbHelp=Hilfe anzeigen", "|",
-                                                  "ToolButton3=Infos über QIB Archiver anzeigen", "|",
-                                                  "ToolButton6=Beenden"}.join('\n')));
+    EXPECT_EQ(s(leiste.join('\n')),
+              s(QStringList{
+                  "toolbArchive=Jetzt archivieren",
+                  "ToolButton4=Nach archivieren herunterfahren oder neu starten", "|",
+                  "toolbAdd=Zu archivierenden Ordner hinzufügen",
+                  "toolbDelete=Zu archivierenden Ornder entfernen", "|", "toolbHelp=Hilfe anzeigen",
+                  "|", "ToolButton3=Infos über QIB Archiver anzeigen", "|", "ToolButton6=Beenden"}
+                    .join('\n')));
 }
 
 TEST_F(MainWindow, EveryPageHoldsItsControls) {
@@ -143,8 +147,9 @@ TEST_F(MainWindow, EveryPageHoldsItsControls) {
             text = label->text();
         EXPECT_EQ(s(text), e.text) << e.name;
     }
-    for (const char* name : {"comboArchiveOnly", "comboArchiveExclude", "tbCompression", "lbHelp", "Label6", "Label20",
-                             "Label15", "Label16", "edTargetPath", "edExtractBase", "ItemTree", "imgLogo"})
+    for (const char* name :
+         {"comboArchiveOnly", "comboArchiveExclude", "tbCompression", "lbHelp", "Label6", "Label20",
+          "Label15", "Label16", "edTargetPath", "edExtractBase", "ItemTree", "imgLogo"})
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
     for (QLineEdit* feld : {form.edTargetPath, form.edExtractBase}) {
         EXPECT_TRUE(feld->isReadOnly());
@@ -156,13 +161,17 @@ TEST_F(MainWindow, EveryPageHoldsItsControls) {
 
     QStringList menue;
     for (QAction* aktion : form.PopupTree->actions())
-        menue << (aktion->isSeparator() ? QString("-") : aktion->objectName() + "=" + aktion->text());
-    EXPECT_EQ(s(menue.join('\n')),
-              s(QStringList{"Hinzufgen1=Ordner hinzufügen", "Entfernen1=Ordner &Entfernen",
-                            "Info1=Erweiterte &Info für Ordner", "-",
-                            "AlleuntergeordnetenOrdnernichtsichern1=Alle untergeordneten Ordner nicht sichern",
-                            "AlleuntergeordnetenOrdnererbenEinstellungen1=Alle untergeordneten Ordner erben Einstellungen"}
-                    .join('\n')));
+        menue << (aktion->isSeparator() ? QString("-")
+                                        : aktion->objectName() + "=" + aktion->text());
+    EXPECT_EQ(
+        s(menue.join('\n')),
+        s(QStringList{
+            "Hinzufgen1=Ordner hinzufügen", "Entfernen1=Ordner &Entfernen",
+            "Info1=Erweiterte &Info für Ordner", "-",
+            "AlleuntergeordnetenOrdnernichtsichern1=Alle untergeordneten Ordner nicht sichern",
+            "AlleuntergeordnetenOrdnererbenEinstellungen1=Alle untergeordneten Ordner erben "
+            "Einstellungen"}
+              .join('\n')));
 }
 
 TEST_F(MainWindow, ShowingLoadsThenLocksTheFolderPage) {
@@ -220,7 +229,8 @@ TEST_F(MainWindow, RemovingRefusesTheDefaultEntryAndDeletesOtherSubtrees) {
     form.auswaehlen(baum.standard_eintrag());
     form.toolbDelete->click();
     EXPECT_EQ(s(dialoge.protokoll().join('\n')),
-              "modal (ungeplant): noticeForm [1] Die Standardeinstellungen können nicht gelöscht werden.");
+              "modal (ungeplant): noticeForm [1] Die Standardeinstellungen können nicht gelöscht "
+              "werden.");
     EXPECT_EQ(baum.topLevelCount(), 2);
 
     form.auswaehlen(daten);

@@ -19,7 +19,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndMarksUnplannedQuestions) {
         dialoge.ordner("/tmp/x");
         dialoge.bei_modal([](QDialog&) { return 7; });
 
-        EXPECT_EQ(Dialogs::aktuell().nachricht(nullptr, Nachrichtart::Frage, "t", "Frage?", Knopf::Ja | Knopf::Nein),
+        EXPECT_EQ(Dialogs::aktuell().nachricht(nullptr, Nachrichtart::Frage, "t", "Frage?",
+                                               Knopf::Ja | Knopf::Nein),
                   Knopf::Ja);
         EXPECT_EQ(Dialogs::aktuell().nachricht(nullptr, Nachrichtart::Frage, "t", "Noch?",
                                                Knopf::Ja | Knopf::Nein | Knopf::Abbrechen),
@@ -32,7 +33,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndMarksUnplannedQuestions) {
         EXPECT_EQ(Dialogs::aktuell().modal(dialog), QDialog::Rejected);
         EXPECT_EQ(dialoge.protokoll(),
                   (QStringList{"nachricht: Frage?", "nachricht (ungeplant): Noch?", "ordner: Wahl",
-                               "ordner (ungeplant): Wahl", "modal: frmTest", "modal (ungeplant): frmTest"}));
+                               "ordner (ungeplant): Wahl", "modal: frmTest",
+                               "modal (ungeplant): frmTest"}));
     }
     EXPECT_EQ(&Dialogs::aktuell(), echt);
 }

@@ -22,7 +22,11 @@ TEST(PathStyle, NameMatching) {
         {"ÄRGER", "ärger", false, true},
         {"C:\\", "c:\\", false, true},
         {"Daten", "Date", false, false},
-        {"M\xfc" "ll", "M\xdc" "ll", false, false}, // Latin-1 bytes: not UTF-8, matched as bytes
+        {"M\xfc"
+         "ll",
+         "M\xdc"
+         "ll",
+         false, false}, // Latin-1 bytes: not UTF-8, matched as bytes
     };
     for (const Vergleich& f : faelle) {
         EXPECT_EQ(PathStyle::posix().gleicher_name(f.a, f.b), f.posix) << f.a << " / " << f.b;

@@ -44,12 +44,12 @@ protected:
         // POSIX calls, since Qt's removal cannot name the folders that are not UTF-8.
         ::nftw(
             wurzel.constData(),
-            [](const char* pfad, const struct stat*, int, FTW*) {
-                return ::remove(pfad);
-            },
-            16, FTW_DEPTH | FTW_PHYS);
+            [](const char* pfad, const struct stat*, int, FTW*) { return ::remove(pfad); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
-    void ordner(const QByteArray& relativ) { ASSERT_EQ(::mkdir((wurzel + relativ).constData(), 0755), 0); }
+    void ordner(const QByteArray& relativ) {
+        ASSERT_EQ(::mkdir((wurzel + relativ).constData(), 0755), 0);
+    }
 };
 
 TEST_F(FolderScan, FindsHiddenAndNonUtf8FoldersButNoFilesAndNoLinks) {

@@ -1,8 +1,8 @@
 // Guards the folder tree's rules: where pfad_einfuegen puts a path in both path styles, which
 // record applies to a node (inheritance chains), whether a node's own NewFolder choice counts,
 // the node images, sorting and the subtree commands.
-#include "platform/Dateisystem.h"
 #include "tree/FolderTree.h"
+#include "platform/Dateisystem.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,13 @@ using qib::PathStyle;
 class FakeDisk final : public qib::Dateisystem {
 public:
     explicit FakeDisk(QList<QByteArray> ordner) : ordner_(std::move(ordner)) {}
-    void eintraege_lesen(const QByteArray& ordner,
-                         const std::function<void(const qib::Verzeichniseintrag&)>& je_eintrag) const override {
+    void eintraege_lesen(
+        const QByteArray& ordner,
+        const std::function<void(const qib::Verzeichniseintrag&)>& je_eintrag) const override {
         const QByteArray praefix = ordner.endsWith('\\') ? ordner : ordner + '\\';
         for (const QByteArray& pfad : ordner_)
-            if (pfad.startsWith(praefix) && pfad.size() > praefix.size() && !pfad.mid(praefix.size()).contains('\\'))
+            if (pfad.startsWith(praefix) && pfad.size() > praefix.size() &&
+                !pfad.mid(praefix.size()).contains('\\'))
                 je_eintrag({pfad.mid(praefix.size()), true, false});
     }
     bool ordner_existiert(const QByteArray& pfad) const override { return ordner_.contains(pfad); }
@@ -39,11 +41,16 @@ QStringList beschreibung(const FolderTree& baum) {
     QStringList zeilen;
     baum.alle_knoten([&](FolderNode* k) {
         QString flags;
-        if (k->Daten.PathOnly) flags += 'P';
-        if (k->Daten.NewFolder) flags += 'N';
-        if (k->Daten.InheritSettings) flags += 'I';
-        if (k->Daten.NoArchive) flags += 'X';
-        if (k->Daten.IsDefault) flags += 'D';
+        if (k->Daten.PathOnly)
+            flags += 'P';
+        if (k->Daten.NewFolder)
+            flags += 'N';
+        if (k->Daten.InheritSettings)
+            flags += 'I';
+        if (k->Daten.NoArchive)
+            flags += 'X';
+        if (k->Daten.IsDefault)
+            flags += 'D';
         zeilen << QString(k->level() * 2, ' ') + QString::fromUtf8(k->Caption) + " [" + flags + "]";
     });
     return zeilen;
@@ -89,8 +96,9 @@ TEST_F(WindowsTree, DefaultEntryIsCreatedFirstWithItsRecord) {
 TEST_F(WindowsTree, AddingANestedFolderBuildsPathOnlyAncestorsAndScansSubfolders) {
     FolderNode* projekte = hinzufuegen("C:\\Daten\\Projekte");
     EXPECT_EQ(projekte->Caption, "Projekte");
-    EXPECT_EQ(beschreibung(baum), (QStringList{"C:\\ [PX]", "  Daten [PX]", "    Projekte [NI]", "      Alpha [I]",
-                                               "        Bilder [I]", "      Beta [I]", "Standardeinstellungen [NID]"}));
+    EXPECT_EQ(beschreibung(baum),
+              (QStringList{"C:\\ [PX]", "  Daten [PX]", "    Projekte [NI]", "      Alpha [I]",
+                           "        Bilder [I]", "      Beta [I]", "Standardeinstellungen [NID]"}));
     EXPECT_EQ(baum.knotenbilder(finde(baum, "C:\\")), (Knotenbilder{3, 4}));
     EXPECT_EQ(baum.knotenbilder(projekte), (Knotenbilder{5, 6}));
     // Below a folder that picks up new subfolders, a subfolder's own choice is void.
@@ -144,9 +152,10 @@ TEST(PosixTree, NamesMatchExactlySoDatenAndDatenLowerAreTwoFolders) {
     FolderNode* gross = baum.pfad_einfuegen("/srv/Daten");
     FolderNode* klein = baum.pfad_einfuegen("/srv/daten");
     EXPECT_NE(gross, klein);
-    EXPECT_EQ(beschreibung(baum), (QStringList{"/ [PX]", "  srv [PX]", "    Daten [NI]", "    daten [NI]",
-                                               "Standardeinstellungen [NID]"}));
-    EXPECT_EQ(baum.pfad_einfuegen("/srv/Daten/"), gross) << "a trailing separator names the same folder";
+    EXPECT_EQ(beschreibung(baum), (QStringList{"/ [PX]", "  srv [PX]", "    Daten [NI]",
+                                               "    daten [NI]", "Standardeinstellungen [NID]"}));
+    EXPECT_EQ(baum.pfad_einfuegen("/srv/Daten/"), gross)
+        << "a trailing separator names the same folder";
 }
 
 TEST(PosixTree, ChoosingTheRootMakesItANormalFolder) {
@@ -173,27 +182,29 @@ TEST_P(Vererbung, ResolvesToTheNearestAncestorThatDoesNotInherit) {
     FolderNode* knoten = nullptr;
     std::vector<FolderNode*> kette;
     for (const char* g = GetParam().glieder; *g; ++g) {
-        knoten = baum.knoten_anhaengen(knoten, QByteArray(1, *g) + QByteArray::number(kette.size()));
+        knoten =
+            baum.knoten_anhaengen(knoten, QByteArray(1, *g) + QByteArray::number(kette.size()));
         baum.knotendaten_anlegen(knoten, *g != 'P', false);
         knoten->Daten.InheritSettings = *g == 'I';
         knoten->Daten.Compression = quint8(kette.size());
         kette.push_back(knoten);
     }
     const qib::TFolderSettings& e = baum.wirksame_einstellungen(knoten);
-    const FolderNode* quelle = GetParam().erwarteteQuelle < 0 ? baum.standard_eintrag()
-                                                              : kette[std::size_t(GetParam().erwarteteQuelle)];
+    const FolderNode* quelle = GetParam().erwarteteQuelle < 0
+                                   ? baum.standard_eintrag()
+                                   : kette[std::size_t(GetParam().erwarteteQuelle)];
     EXPECT_EQ(&e, &quelle->Daten);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ketten, Vererbung, ::testing::Values(
-    Kette{"OwnSettings", "PO", 1},
-    Kette{"InheritsFromParent", "POI", 1},
-    Kette{"InheritsThroughSeveral", "POII", 1},
-    Kette{"NearestNonInheritingWins", "POOI", 2},
-    Kette{"ChainEndsAtPathOnlyNode", "PIPI", -1},
-    Kette{"ChainEndsAtTheTop", "III", -1},
-    Kette{"PathOnlyNodeReturnsItself", "PP", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ketten, Vererbung,
+                         ::testing::Values(Kette{"OwnSettings", "PO", 1},
+                                           Kette{"InheritsFromParent", "POI", 1},
+                                           Kette{"InheritsThroughSeveral", "POII", 1},
+                                           Kette{"NearestNonInheritingWins", "POOI", 2},
+                                           Kette{"ChainEndsAtPathOnlyNode", "PIPI", -1},
+                                           Kette{"ChainEndsAtTheTop", "III", -1},
+                                           Kette{"PathOnlyNodeReturnsItself", "PP", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Vererbung, DefaultEntryAlwaysAppliesToItselfEvenWhenItInherits) {
     FolderTree baum(PathStyle::posix());
@@ -241,7 +252,8 @@ TEST(Sortieren, EveryLevelAlphabeticalIgnoringCaseDefaultEntryLast) {
     baum.baum_sortieren();
     QStringList captions;
     baum.alle_knoten([&](FolderNode* k) { captions << QString::fromUtf8(k->Caption); });
-    EXPECT_EQ(captions, (QStringList{"/", "z", "a", "Ä", "b", "C", "Alpha", "beta", "Standardeinstellungen"}));
+    EXPECT_EQ(captions, (QStringList{"/", "z", "a", "Ä", "b", "C", "Alpha", "beta",
+                                     "Standardeinstellungen"}));
     for (const auto& k : baum.topLevel())
         EXPECT_EQ(baum.topLevel()[std::size_t(k->row())].get(), k.get());
 }
@@ -293,7 +305,8 @@ TEST(Record, ShortStringsKeepTheirLimitAndDamagedLengthsAreClamped) {
     QByteArray bytes = r.bytes();
     bytes[5] = char(200); // ArchiveOnly claims 200 characters
     EXPECT_EQ(qib::TFolderSettings::ausBytes(bytes).ArchiveOnly.text().size(), 38);
-    EXPECT_EQ(qib::TFolderSettings::ausBytes(bytes).bytes(), bytes) << "loaded bytes save back unchanged";
+    EXPECT_EQ(qib::TFolderSettings::ausBytes(bytes).bytes(), bytes)
+        << "loaded bytes save back unchanged";
 }
 
 } // namespace

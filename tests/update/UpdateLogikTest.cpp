@@ -41,8 +41,8 @@ TEST(Antwortzerlegung, ItemsQuotesBlanksAndTheTrailingBar) {
 }
 
 TEST(Antwortauswertung, UpdateNoUpdateAndInformation) {
-    const Updateergebnis update = antwort_auswerten(
-        antwort_zerlegen("UPDATE|1.0.4.530|\"http://example.org/dl\"|\"Zeile eins\"|\"Zeile zwei\""));
+    const Updateergebnis update = antwort_auswerten(antwort_zerlegen(
+        "UPDATE|1.0.4.530|\"http://example.org/dl\"|\"Zeile eins\"|\"Zeile zwei\""));
     EXPECT_EQ(update.Art, Updateergebnis::Art::Update);
     EXPECT_EQ(update.Verfuegbar, "1.0.4.530");
     EXPECT_EQ(update.Download, "http://example.org/dl");
@@ -85,7 +85,8 @@ TEST(Updatepruefung, WhenTheAutomaticCheckIsDue) {
         {"by hand after never search", true, NieSuchen, "/archive", true},
     };
     for (const auto& fall : faelle)
-        EXPECT_EQ(update_faellig(fall.vonHand, fall.letzte, jetzt, fall.argument), fall.faellig) << fall.regel;
+        EXPECT_EQ(update_faellig(fall.vonHand, fall.letzte, jetzt, fall.argument), fall.faellig)
+            << fall.regel;
 }
 
 TEST(Updatepruefung, EachAnswerOfTheQuestion) {

@@ -47,8 +47,9 @@ private:
                 if (ende < 0)
                     return;
                 Anfragen << gelesen.left(ende);
-                verbindung->write("HTTP/1.1 " + Status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                  QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+                verbindung->write(
+                    "HTTP/1.1 " + Status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                    QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
                 verbindung->disconnectFromHost();
             });
         }
@@ -89,8 +90,12 @@ protected:
     void ergebnis_merken(std::function<void(Tfrmupdate&)> danach = {}) {
         dialoge.bei_modal([this, danach](QDialog& d) {
             auto& f = dynamic_cast<Tfrmupdate&>(d);
-            anzeige = {f.lbwhat->text(), f.lbactual->text(), f.lbnew->text(), f.Memo1->toPlainText(),
-                       f.focusWidget() ? f.focusWidget()->objectName() : QString(), f.btndown->isEnabled()};
+            anzeige = {f.lbwhat->text(),
+                       f.lbactual->text(),
+                       f.lbnew->text(),
+                       f.Memo1->toPlainText(),
+                       f.focusWidget() ? f.focusWidget()->objectName() : QString(),
+                       f.btndown->isEnabled()};
             if (danach)
                 danach(f);
             return int(QDialog::Accepted);
@@ -117,18 +122,20 @@ protected:
 
 TEST_F(Update, TheRequestAndAnUpdateWithQuotedItems) {
     letzte() = jetzt - 3;
-    server.Body = "UPDATE|1.0.4.530|\"http://127.0.0.1/qib/setup.exe\"|\"Neue Funktionen, schneller\"|"
-                  "\"Fehler \"\"behoben\"\"\"";
+    server.Body =
+        "UPDATE|1.0.4.530|\"http://127.0.0.1/qib/setup.exe\"|\"Neue Funktionen, schneller\"|"
+        "\"Fehler \"\"behoben\"\"\"";
     fragen_antworten(Tfrmupdateask::JetztSuchen);
     ergebnis_merken([](Tfrmupdate& f) { f.btndown->click(); });
     form.Button8->click();
 
     ASSERT_EQ(server.Anfragen.size(), 1);
     const QList<QByteArray> kopf = server.Anfragen[0].split('\n');
-    EXPECT_EQ(kopf[0].trimmed(), "GET /qib/get_version.php?major=1&build=" + build_nummer(installierte_version()) +
-                                     " HTTP/1.1");
+    EXPECT_EQ(kopf[0].trimmed(), "GET /qib/get_version.php?major=1&build=" +
+                                     build_nummer(installierte_version()) + " HTTP/1.1");
     EXPECT_TRUE(kopf.contains("User-Agent: Mozilla/3.0 (compatible)\r"));
-    EXPECT_TRUE(kopf.contains("Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r"));
+    EXPECT_TRUE(
+        kopf.contains("Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r"));
 
     EXPECT_EQ(anzeige.was, "Es ist eine neue Version verfügbar!");
     EXPECT_EQ(anzeige.installiert, installiert);
@@ -138,7 +145,9 @@ TEST_F(Update, TheRequestAndAnUpdateWithQuotedItems) {
     EXPECT_EQ(anzeige.fokus, "btndown");
     EXPECT_EQ(geoeffnet, QStringList{"http://127.0.0.1/qib/setup.exe"});
     EXPECT_EQ(letzte(), jetzt);
-    EXPECT_EQ(dialoge.protokoll(), (QStringList{"modal: frmupdateask", "modal: frmupdate Es ist eine neue Version verfügbar!"}));
+    EXPECT_EQ(dialoge.protokoll(),
+              (QStringList{"modal: frmupdateask",
+                           "modal: frmupdate Es ist eine neue Version verfügbar!"}));
 }
 
 TEST_F(Update, UnquotedInformationShowsOneWordPerLine) {
@@ -204,7 +213,8 @@ TEST_F(Update, TheThirtyDayRuleAtStart) {
     form.Button8->click();
     EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: frmupdateask"});
 
-    // 31 days: asked, unless started with an argument. "Später suchen" sends nothing and waits 30 days.
+    // 31 days: asked, unless started with an argument. "Später suchen" sends nothing and waits 30
+    // days.
     dialoge.protokoll_leeren();
     letzte() = jetzt - 31;
     form.zustand().Argument1 = "/archive";
@@ -250,8 +260,9 @@ TEST_F(Update, ADownloadAddressThatIsNotHttpIsRefused) {
     form.pruefe_update(true);
     EXPECT_TRUE(geoeffnet.isEmpty());
     ASSERT_EQ(dialoge.protokoll().size(), 3);
-    EXPECT_EQ(dialoge.protokoll()[2], "modal: noticeForm [1] Die Downloadadresse wird nicht geöffnet, da sie keine "
-                                      "http- oder https-Adresse ist: file:///usr/bin/xterm");
+    EXPECT_EQ(dialoge.protokoll()[2],
+              "modal: noticeForm [1] Die Downloadadresse wird nicht geöffnet, da sie keine "
+              "http- oder https-Adresse ist: file:///usr/bin/xterm");
 }
 
 TEST_F(Update, TheQuestionWindowsButtons) {

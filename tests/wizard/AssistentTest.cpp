@@ -40,7 +40,8 @@ TEST(Zielregel, QibSaveIsAppendedWithOneSeparator) {
         {PathStyle::posix(), "/mnt/sicherung/", "/mnt/sicherung/QIBSave/"},
     };
     for (const auto& fall : faelle)
-        EXPECT_EQ(ziel_mit_qibsave(fall.gewaehlt, fall.stil), fall.ziel) << fall.gewaehlt.constData();
+        EXPECT_EQ(ziel_mit_qibsave(fall.gewaehlt, fall.stil), fall.ziel)
+            << fall.gewaehlt.constData();
 }
 
 TEST(Zielregel, AtMost255BytesWithoutSplittingACharacter) {
@@ -116,7 +117,8 @@ TEST_F(Assistent, AVanishedSourceFolderIsRefusedWithANotice) {
     dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
     weiter();
     EXPECT_EQ(seite(), "Quelle");
-    EXPECT_EQ(dialoge.protokoll().last(), "modal: noticeForm [1] Das angegebene Verzeichnis existiert nicht.");
+    EXPECT_EQ(dialoge.protokoll().last(),
+              "modal: noticeForm [1] Das angegebene Verzeichnis existiert nicht.");
 
     // An empty field is refused without a word; a folder that exists lets the walk go on.
     dialoge.protokoll_leeren();
@@ -180,9 +182,9 @@ TEST_F(Assistent, CancelAsksAndNoKeepsEverything) {
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_EQ(seite(), "Quelle");
     EXPECT_EQ(wizard.edSaveDir->text().toUtf8(), daten.pfad());
-    EXPECT_EQ(dialoge.protokoll().last(),
-              "nachricht: Wollen Sie den Assistenten wirklich beenden?\r\rSie können den Assistenten jederzeit im "
-              "Registerblatt \"Erweitert\" aufrufen.");
+    EXPECT_EQ(dialoge.protokoll().last(), "nachricht: Wollen Sie den Assistenten wirklich "
+                                          "beenden?\r\rSie können den Assistenten jederzeit im "
+                                          "Registerblatt \"Erweitert\" aufrufen.");
 
     dialoge.antwort(Knopf::Ja);
     wizard.CancelButton->click();

@@ -1,5 +1,5 @@
-// Guards the page stepping of TWizard: the walk in PageSteps order, refusals from OnNext and OnBack,
-// Finish on the last step, Cancel, the captions, and the side-picture rules.
+// Guards the page stepping of TWizard: the walk in PageSteps order, refusals from OnNext and
+// OnBack, Finish on the last step, Cancel, the captions, and the side-picture rules.
 #include "wizard/TWizard.h"
 
 #include <gtest/gtest.h>
