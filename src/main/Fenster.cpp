@@ -1,6 +1,8 @@
 #include "main/Fenster.h"
 
 #include "archive/frmArchive.h"
+#include "background/frmBackClose.h"
+#include "background/frmBackground.h"
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
@@ -9,6 +11,9 @@
 #include "password/frmSetPassword.h"
 #include "rules/FrmEditList.h"
 #include "rules/FrmList.h"
+#include "update/frmupdate.h"
+#include "update/frmupdateask.h"
+#include "wizard/frmWizard.h"
 
 namespace qib {
 
@@ -16,8 +21,7 @@ namespace {
 Fenster* aktuelleFenster = nullptr;
 }
 
-template <typename T, typename... Args>
-T* Fenster::anlegen(const char* klasse, Args&&... args) {
+template <typename T, typename... Args> T* Fenster::anlegen(const char* klasse, Args&&... args) {
     reihenfolge_ << klasse;
     return new T(std::forward<Args>(args)..., Form1.get());
 }
@@ -33,21 +37,29 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmEditList = anlegen<TfrmEditList>("TfrmEditList");
     // The places of the windows still to be built are marked where they go.
     frmSetPassword = anlegen<TfrmSetPassword>("TfrmSetPassword", *noticeForm);
-    TForm1* form1 = Form1.get();
-    frmArchive = anlegen<TfrmArchive>("TfrmArchive", form1->baum(), form1->Sonderregeln(),
-                                      *noticeForm);
-    frmArchive->Einstellungen = [form1] { return form1->laufeinstellungen(); };
+    TForm1& form1 = *Form1;
+    frmArchive =
+        anlegen<TfrmArchive>("TfrmArchive", form1.baum(), form1.Sonderregeln(), *noticeForm);
+    frmArchive->Einstellungen = [&form1] { return form1.laufeinstellungen(); };
     frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
     frmArchive->frmPassReq = frmPassReq;
     // TfrmCredits, TfrmReboot, TfrmInfo
     frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
-    // TfrmWizard, TfrmBackground, TfrmBackClose, Tfrmupdate, Tfrmupdateask
+    frmWizard = anlegen<TfrmWizard>("TfrmWizard");
+    frmBackground = anlegen<TfrmBackground>("TfrmBackground");
+    frmBackClose = anlegen<TfrmBackClose>("TfrmBackClose");
+    frmupdate = anlegen<Tfrmupdate>("Tfrmupdate");
+    frmupdateask = anlegen<Tfrmupdateask>("Tfrmupdateask");
 
-    frmEditList->verbinden(&form1->Sonderregeln(), noticeForm);
-    frmList->verbinden(&form1->Sonderregeln(), frmEditList, noticeForm);
-    frmList->RegelnGeaendert = [form1] { form1->fuelle_regellisten(); };
+    frmEditList->verbinden(&form1.Sonderregeln(), noticeForm);
+    frmList->verbinden(&form1.Sonderregeln(), frmEditList, noticeForm);
+    frmList->RegelnGeaendert = [&form1] { form1.fuelle_regellisten(); };
     frmConfig->verbinden(noticeForm);
+    frmWizard->verbinden(&form1, frmWait, noticeForm);
+    frmBackground->verbinden(noticeForm, frmBackClose);
+    frmupdate->verbinden(noticeForm);
+    form1.hintergrund_einrichten();
 }
 
 Fenster::~Fenster() {

@@ -8,13 +8,18 @@ namespace qib {
 
 class TForm1;
 class TnoticeForm;
+class TfrmArchive;
+class TfrmBackClose;
+class TfrmBackground;
 class TfrmConfig;
 class TfrmEditList;
 class TfrmList;
-class TfrmArchive;
 class TfrmPassReq;
 class TfrmSetPassword;
 class TfrmWait;
+class TfrmWizard;
+class Tfrmupdate;
+class Tfrmupdateask;
 
 // Every window of the program, created once at start in a fixed order and kept until the end.
 // The main window comes first and owns the dialogs (they are its children), so that dialogs
@@ -39,15 +44,19 @@ public:
     TnoticeForm* noticeForm = nullptr;
     TfrmList* frmList = nullptr;
     TfrmEditList* frmEditList = nullptr;
+    TfrmConfig* frmConfig = nullptr;
     TfrmSetPassword* frmSetPassword = nullptr;
     TfrmArchive* frmArchive = nullptr;
     TfrmPassReq* frmPassReq = nullptr;
-    TfrmConfig* frmConfig = nullptr;
     TfrmWait* frmWait = nullptr;
+    TfrmWizard* frmWizard = nullptr;
+    TfrmBackground* frmBackground = nullptr;
+    TfrmBackClose* frmBackClose = nullptr;
+    Tfrmupdate* frmupdate = nullptr;
+    Tfrmupdateask* frmupdateask = nullptr;
 
 private:
-    template <typename T, typename... Args>
-    T* anlegen(const char* klasse, Args&&... args);
+    template <typename T, typename... Args> T* anlegen(const char* klasse, Args&&... args);
 
     QStringList reihenfolge_;
     Fenster* vorher_ = nullptr;

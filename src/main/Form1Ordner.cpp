@@ -4,6 +4,7 @@
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/FrmWait.h"
+#include "wizard/frmWizard.h"
 #include "main/Ordnerseite.h"
 #include "platform/Dialogs.h"
 #include "tree/FolderTreeModel.h"
@@ -24,7 +25,7 @@ namespace qib {
 
 void TForm1::standard_anlegen() {
     baum_.standard_anlegen();
-    // The first-steps wizard is shown modally here once it exists.
+    Dialogs::aktuell().modal(*Fenster::aktuell().frmWizard);
 }
 
 FolderNode* TForm1::ausgewaehlt() const {
