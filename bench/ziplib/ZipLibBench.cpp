@@ -2,7 +2,8 @@
 // first backup at levels 6 and 9 (one archive per folder), a run without changes, one
 // changed file in a large archive, extraction, and the peak memory of a backup.
 //
-//   ziplib_bench <work folder> [megabytes, default 500] [folders, default 50]
+//   ziplib_bench <work folder> [megabytes, default 500] [folders, default 50] [big]
+// "big" adds the peak memory of adding a 6 GiB file.
 //
 // The work folder is filled with the data set and the archives and removed afterwards.
 #include "ZipRecords.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,18 +45,38 @@ void run(const std::string& command)
     }
 }
 
-// Runs work in a child process; returns its peak resident memory in MiB.
-double peakMemoryMiB(const std::function<void()>& work)
+// The peak resident memory of this process in KiB (VmHWM: it starts afresh at exec).
+long peakKiB()
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    return usage.ru_maxrss / 1024.0;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Runs this program again with the given arguments in a fresh process, which reports its
+// own peak memory (nothing of the data generation counts); returns it in MiB.
+double peakMemoryMiB(const std::vector<std::string>& arguments)
+{
+    std::string command = fs::read_symlink("/proc/self/exe").string();
+    for (const std::string& a : arguments)
+        command += " '" + a + "'";
+    FILE* child = popen(command.c_str(), "r");
+    long kib = -1;
+    if (child == nullptr || std::fscanf(child, "peak %ld", &kib) != 1)
+        kib = -1;
+    if (child != nullptr)
+        pclose(child);
+    return kib / 1024.0;
+}
+
+void syncFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    fsync(fd);
+    close(fd);
 }
 
 // Real text and source code of this machine (documentation and headers) as material, so
@@ -187,12 +209,32 @@ void row(const char* what, double ours, double theirs, const char* unit = "s")
 
 } // namespace
 
+// Child modes for the memory measurements.
+int childMode(int argc, char** argv)
+{
+    const std::string mode = argv[1];
+    if (mode == "--zip-folders" && argc == 6) {
+        for (int f = 0; f < std::atoi(argv[4]); ++f)
+            zipFolder(std::string(argv[3]) + "/" + std::to_string(f) + ".zip",
+                      std::string(argv[2]) + "/ordner" + std::to_string(f), std::atoi(argv[5]));
+    } else if (mode == "--zip-folder" && argc == 5) {
+        zipFolder(argv[3], argv[2], std::atoi(argv[4]));
+    } else {
+        return 2;
+    }
+    std::printf("peak %ld\n", peakKiB());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0)
+        return childMode(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <work folder> [megabytes] [folders]\n", argv[0]);
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string work = argv[1];
     const size_t megabytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 500;
     const int folders = argc > 3 ? std::atoi(argv[3]) : 50;
@@ -256,11 +298,21 @@ int main(int argc, char** argv)
         command.Check = QIB_RECORD_CHECK;
         QibZipExec(&command);
         run("cd " + data + " && zip -q -r -0 " + bigTheirs + " .");
+        // Both start from archives on disk: no write-back of one run slows the other's sync.
+        syncFile(big);
+        syncFile(bigTheirs);
         std::ofstream(data + "/ordner0/text0.txt", std::ios::app) << "geaendert\n";
         const double tOurs = seconds([&] { QibZipExec(&command); });
         const double tTheirs = seconds([&] { run("cd " + data + " && zip -q -u -r -0 " + bigTheirs + " ."); });
-        std::printf("one changed file in a %.0f MiB archive\n", fs::file_size(big) / 1048576.0);
+        std::ofstream(data + "/ordner0/text0.txt", std::ios::app) << "noch einmal\n";
+        const double tTheirsSynced = seconds([&] {
+            run("cd " + data + " && zip -q -u -r -0 " + bigTheirs + " .");
+            syncFile(bigTheirs);
+        });
+        std::printf("one changed file in a %.0f MiB archive (ours syncs the new archive before the rename)\n",
+                    fs::file_size(big) / 1048576.0);
         row("  update", tOurs, tTheirs);
+        row("  update, Info-ZIP followed by fsync", tOurs, tTheirsSynced);
     }
 
     const double tUnzipOurs = seconds([&] {
@@ -274,11 +326,18 @@ int main(int argc, char** argv)
     });
     row("extraction (level 6 archives)", tUnzipOurs, tUnzipTheirs);
 
-    const double peak = peakMemoryMiB([&] {
-        for (int f = 0; f < folders; ++f)
-            zipFolder(work + "/peak/" + std::to_string(f) + ".zip", data + "/ordner" + std::to_string(f), 9);
-    });
-    std::printf("peak memory of a first backup at level 9: %.0f MiB\n", peak);
+    fs::create_directories(work + "/peak");
+    std::printf("peak memory of a first backup at level 9: %.0f MiB\n",
+                peakMemoryMiB({"--zip-folders", data, work + "/peak", std::to_string(folders), "9"}));
+    if (argc > 4 && std::string(argv[4]) == "big") {
+        // A 6 GiB file (sparse, so quick to make) in one archive.
+        const std::string bigFolder = work + "/riesig";
+        fs::create_directories(bigFolder);
+        std::ofstream(bigFolder + "/sechs.img").close();
+        fs::resize_file(bigFolder + "/sechs.img", 6ull << 30);
+        std::printf("peak memory adding a 6 GiB file at level 6: %.0f MiB\n",
+                    peakMemoryMiB({"--zip-folder", bigFolder, work + "/riesig.zip", "6"}));
+    }
     fs::remove_all(work);
     return 0;
 }
