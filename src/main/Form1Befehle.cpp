@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QToolButton>
 
 #include <exception>
@@ -128,7 +129,10 @@ Systemende TForm1::herunterfahren() {
     const Systemende ende = systemende_anfordern(zustand_.Abschaltmodus);
     if (ende == Systemende::Protokolliert) {
         sitzungsende_erlaubt();
-        QCoreApplication::exit(0);
+        // Only a running message loop is ended: outside one (the unattended start, which ends
+        // by itself) an exit would make every later modal loop return at once.
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
     }
     return ende;
 }
