@@ -187,6 +187,41 @@ TEST_F(Befehle, FolderInformationNamesTheArchiveOrSaysThereIsNone) {
     EXPECT_EQ(dialoge.protokoll(), QStringList(2, "modal: frmInfo"));
 }
 
+TEST_F(Befehle, RemovingAFolderDeletesItsArchivesAndThoseBelowIt) {
+    FolderTree& baum = form->baum();
+    baum.standard_anlegen();
+    for (const char* ordner : {"A", "A/B", "C"})
+        ordner_anlegen(temp.pfad() + ordner);
+    FolderNode* a = baum.pfad_einfuegen(temp.pfad() + "A");
+    FolderNode* b = baum.pfad_einfuegen(temp.pfad() + "A/B");
+    FolderNode* c = baum.pfad_einfuegen(temp.pfad() + "C");
+    a->Daten.ArchiveTag.setText("00.zip");
+    b->Daten.ArchiveTag.setText("01.zip");
+    c->Daten.ArchiveTag.setText("02.zip");
+    const QByteArray ziel = temp.pfad() + "Z/";
+    ordner_anlegen(ziel.chopped(1));
+    const Archivbenennung benennung(baum, ziel, form->zustand().KonfigName);
+    const QByteArray archivA = benennung.archivdatei(a), archivB = benennung.archivdatei(b),
+                     archivC = benennung.archivdatei(c);
+    for (const QByteArray& archiv : {archivA, archivB, archivC})
+        datei_schreiben(archiv, "zip");
+
+    // Without a target path nothing is deleted: the names would lie in the current folder.
+    const QString vorher = QDir::currentPath();
+    QDir::setCurrent(QString::fromUtf8(ziel));
+    form->auswaehlen(c);
+    form->toolbDelete->click();
+    QDir::setCurrent(vorher);
+    EXPECT_TRUE(existiert(archivC));
+
+    form->edTargetPath->setText(QString::fromUtf8(ziel));
+    form->auswaehlen(a);
+    form->toolbDelete->click();
+    EXPECT_FALSE(existiert(archivA));
+    EXPECT_FALSE(existiert(archivB));
+    EXPECT_TRUE(existiert(archivC));
+}
+
 TEST_F(Befehle, EveryHelpLinkOpensItsTopic) {
     QDir().mkpath(QString::fromUtf8(temp.pfad() + "hilfe"));
     const struct {
