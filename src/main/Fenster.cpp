@@ -1,12 +1,15 @@
 #include "main/Fenster.h"
 
 #include "archive/frmArchive.h"
+#include "archive/frmReboot.h"
 #include "background/frmBackClose.h"
 #include "background/frmBackground.h"
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
 #include "main/FrmWait.h"
+#include "main/frmCredits.h"
+#include "main/frmInfo.h"
 #include "password/frmPassReq.h"
 #include "password/frmSetPassword.h"
 #include "rules/FrmEditList.h"
@@ -14,6 +17,8 @@
 #include "update/frmupdate.h"
 #include "update/frmupdateask.h"
 #include "wizard/frmWizard.h"
+
+#include <QLabel>
 
 namespace qib {
 
@@ -35,7 +40,6 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     noticeForm = anlegen<TnoticeForm>("TnoticeForm");
     frmList = anlegen<TfrmList>("TfrmList");
     frmEditList = anlegen<TfrmEditList>("TfrmEditList");
-    // The places of the windows still to be built are marked where they go.
     frmSetPassword = anlegen<TfrmSetPassword>("TfrmSetPassword", *noticeForm);
     TForm1& form1 = *Form1;
     frmArchive =
@@ -43,7 +47,10 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmArchive->Einstellungen = [&form1] { return form1.laufeinstellungen(); };
     frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
     frmArchive->frmPassReq = frmPassReq;
-    // TfrmCredits, TfrmReboot, TfrmInfo
+    frmCredits = anlegen<TfrmCredits>("TfrmCredits");
+    frmReboot = anlegen<TfrmReboot>("TfrmReboot");
+    frmReboot->Abschaltmodus = &form1.zustand().Abschaltmodus;
+    frmInfo = anlegen<TfrmInfo>("TfrmInfo");
     frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
     frmWizard = anlegen<TfrmWizard>("TfrmWizard");
@@ -60,6 +67,19 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmBackground->verbinden(noticeForm, frmBackClose);
     frmupdate->verbinden(noticeForm);
     form1.hintergrund_einrichten();
+
+    // Every help link of every window opens its topic. The password dialog forwards its links
+    // as a signal of its own; the wizard and the background dialog route theirs through hooks.
+    for (QLabel* verweis : form1.findChildren<QLabel*>()) {
+        const QWidget* fenster = verweis->window();
+        if (fenster != frmSetPassword && fenster != frmWizard && fenster != frmBackground)
+            hilfe.verweis_verbinden(verweis);
+    }
+    const auto thema_zeigen = [this](const QByteArray& topic) { hilfe.thema(topic); };
+    frmWizard->HilfeVerfuegbar = [this] { return hilfe.verfuegbar(); };
+    frmWizard->HilfeZeigen = thema_zeigen;
+    frmBackground->HilfeZeigen = thema_zeigen;
+    QObject::connect(frmSetPassword, &TfrmSetPassword::hilfe, frmSetPassword, thema_zeigen);
 }
 
 Fenster::~Fenster() {
