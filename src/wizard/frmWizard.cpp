@@ -325,7 +325,11 @@ void TfrmWizard::WizardCancel() {
             "im Registerblatt \"Erweitert\" aufrufen."),
         Knopf::Ja | Knopf::Nein);
     if (antwort == Knopf::Ja)
-        reject();
+        QDialog::reject();
+}
+
+void TfrmWizard::reject() {
+    WizardCancel();
 }
 
 void TfrmWizard::hilfe(const QByteArray& thema) {

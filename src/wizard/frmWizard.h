@@ -59,6 +59,9 @@ public:
         "https://learn.microsoft.com/previous-versions/windows/desktop/htmlhelp/"
         "microsoft-html-help-downloads";
 
+    // Escape and the title bar's close box end the wizard like "Abbrechen": with its question.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

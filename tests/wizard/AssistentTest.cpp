@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -192,6 +193,19 @@ TEST_F(Assistent, CancelAsksAndNoKeepsEverything) {
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
     EXPECT_TRUE(form.edTargetPath->text().isEmpty());
     EXPECT_TRUE(form.baum().isEmpty());
+}
+
+TEST_F(Assistent, EscapeAsksLikeCancel) {
+    weiter(1);
+    dialoge.antwort(Knopf::Nein);
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_TRUE(dialoge.protokoll().last().startsWith("nachricht: Wollen Sie den Assistenten"));
+
+    dialoge.antwort(Knopf::Ja);
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
 }
 
 TEST_F(Assistent, StartenTurnsBackToTheFirstPage) {
