@@ -1,12 +1,15 @@
 #include "main/Fenster.h"
 
 #include "archive/frmArchive.h"
+#include "archive/frmReboot.h"
 #include "background/frmBackClose.h"
 #include "background/frmBackground.h"
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
 #include "main/FrmWait.h"
+#include "main/frmCredits.h"
+#include "main/frmInfo.h"
 #include "password/frmPassReq.h"
 #include "password/frmSetPassword.h"
 #include "rules/FrmEditList.h"
@@ -14,6 +17,8 @@
 #include "update/frmupdate.h"
 #include "update/frmupdateask.h"
 #include "wizard/frmWizard.h"
+
+#include <QLabel>
 
 namespace qib {
 
@@ -43,7 +48,10 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmArchive->Einstellungen = [&form1] { return form1.laufeinstellungen(); };
     frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
     frmArchive->frmPassReq = frmPassReq;
-    // TfrmCredits, TfrmReboot, TfrmInfo
+    frmCredits = anlegen<TfrmCredits>("TfrmCredits");
+    frmReboot = anlegen<TfrmReboot>("TfrmReboot");
+    frmReboot->Abschaltmodus = &form1.zustand().Abschaltmodus;
+    frmInfo = anlegen<TfrmInfo>("TfrmInfo");
     frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
     frmWizard = anlegen<TfrmWizard>("TfrmWizard");
@@ -60,6 +68,14 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmBackground->verbinden(noticeForm, frmBackClose);
     frmupdate->verbinden(noticeForm);
     form1.hintergrund_einrichten();
+
+    // Every help link of every window opens its topic. The password dialog forwards its link
+    // as a signal of its own.
+    for (QLabel* verweis : form1.findChildren<QLabel*>())
+        if (verweis->window() != frmSetPassword)
+            hilfe.verweis_verbinden(verweis);
+    QObject::connect(frmSetPassword, &TfrmSetPassword::hilfe, frmSetPassword,
+                     [this](const QByteArray& topic) { hilfe.thema(topic); });
 }
 
 Fenster::~Fenster() {

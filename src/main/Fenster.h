@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Hilfe.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -20,6 +22,9 @@ class TfrmWait;
 class TfrmWizard;
 class Tfrmupdate;
 class Tfrmupdateask;
+class TfrmCredits;
+class TfrmReboot;
+class TfrmInfo;
 
 // Every window of the program, created once at start in a fixed order and kept until the end.
 // The main window comes first and owns the dialogs (they are its children), so that dialogs
@@ -48,12 +53,18 @@ public:
     TfrmSetPassword* frmSetPassword = nullptr;
     TfrmArchive* frmArchive = nullptr;
     TfrmPassReq* frmPassReq = nullptr;
+    TfrmCredits* frmCredits = nullptr;
+    TfrmReboot* frmReboot = nullptr;
+    TfrmInfo* frmInfo = nullptr;
     TfrmWait* frmWait = nullptr;
     TfrmWizard* frmWizard = nullptr;
     TfrmBackground* frmBackground = nullptr;
     TfrmBackClose* frmBackClose = nullptr;
     Tfrmupdate* frmupdate = nullptr;
     Tfrmupdateask* frmupdateask = nullptr;
+
+    // The help pages; every help link of the windows leads here.
+    Hilfe hilfe;
 
 private:
     template <typename T, typename... Args> T* anlegen(const char* klasse, Args&&... args);
