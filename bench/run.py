@@ -260,12 +260,18 @@ class Bench:
         runs = {"ours": lambda: self.ours_archive(states / "ours")}
         for p in PEERS:
             runs[p] = lambda p=p: self.peer_backup(p, level, folders, peer_targets[p])
-        limited = {"7z": self.args.slow_rounds} if self.args.slow_rounds < self.args.pairs else None
-        note = f"7z: {self.args.slow_rounds} round(s)" if limited else ""
+        rounds = self.args.slow_rounds
+        if self.args.size == "small" and level == 9:
+            rounds = 0  # 7-Zip's level 9 alone would take 20 s of the smoke run
+        if rounds == 0:
+            del runs["7z"]
+        limited = {"7z": rounds} if 0 < rounds < self.args.pairs else None
+        note = "7z: left out" if rounds == 0 else f"7z: {rounds} round(s)" if limited else ""
         self.scenario(f"first backup, level {level}", runs, before=before, limited=limited, note=note)
         size = {t: self.sizes(states / t / "ziel" if t == "ours" else peer_targets[t]) for t in ["ours"] + PEERS}
-        note = "archive size ÷zip %.3f ÷7z %.3f (ours %.1f MiB)" % (
-            size["ours"] / size["zip"], size["ours"] / size["7z"], size["ours"] / 2**20)
+        note = "archive size ÷zip %.4f ÷7z %s (ours %.1f MiB)" % (
+            size["ours"] / size["zip"], "%.4f" % (size["ours"] / size["7z"]) if "7z" in runs else "-",
+            size["ours"] / 2**20)
         print(f"{'':<28} {note}", flush=True)
         self.rows.append((f"  archive size, level {level}", None, None, note))
         return states
@@ -441,7 +447,8 @@ def parse():
     a.add_argument("--size", choices=SIZES, default="full")
     a.add_argument("--pairs", type=int, help="rounds after the warm-up (default 5; 1 for --size small)")
     a.add_argument("--slow-rounds", type=int, default=99,
-                   help="rounds of 7-Zip in the first backups (it compresses at 1 to 5 MB/s here)")
+                   help="rounds of 7-Zip in the first backups, 0: left out (it compresses at "
+                        "1 to 5 MB/s here; default: every round)")
     a.add_argument("--seed", type=int, default=9)
     a.add_argument("--work", default=os.environ.get("QIB_BENCH_DIR", "/tmp/qib-bench"))
     a.add_argument("--only", help="comma-separated: first6,first9,nochange,changed,restore,cleanup,directory,settings")
