@@ -87,7 +87,8 @@ int einstellungen(int knoten, const char* datei) {
         eltern.push_back(baum.knoten_anhaengen(nullptr, "Ordner " + QByteArray::number(i)));
     for (std::size_t e = 0; angelegt < knoten; ++e)
         for (int i = 0; i < 10 && angelegt < knoten; ++i, ++angelegt) {
-            FolderNode* kind = baum.knoten_anhaengen(eltern[e], "Unterordner " + QByteArray::number(i));
+            FolderNode* kind =
+                baum.knoten_anhaengen(eltern[e], "Unterordner " + QByteArray::number(i));
             kind->Daten.InheritSettings = 1;
             eltern.push_back(kind);
         }
