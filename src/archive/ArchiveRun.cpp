@@ -55,6 +55,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     Naming.emplace(Tree, Config.Zielpfad, Config.KonfigName);
     Fehlerliste.clear();
     Aufgegeben = false;
+    Gelaufen = false;
     View.nachrichten_verarbeiten();
     View.lbActions("Init...");
     View.lbDescrib("");
@@ -74,6 +75,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         return;
     }
 
+    Gelaufen = true;
     Zaehler = 0;
     Abbruch = false;
     if (ModusWiederherstellen)
@@ -180,8 +182,11 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
     job.FSpecArgs = einschluss_masken(Regeln, e.ArchiveOnly.text(), path);
     job.FSpecArgsExcl = ausschluss_masken(Regeln, e.ArchiveExclude.text(), path);
 
-    if (!Abbruch)
-        melde_fehler(Naming->ordnerpfad(node), Zip.AddFiles(job));
+    if (!Abbruch) {
+        const ZipFehler fehler = Zip.AddFiles(job);
+        melde_fehler(Naming->ordnerpfad(node), fehler);
+        View.ordner_gesichert(Naming->ordnerpfad(node), !fehler);
+    }
     if (!Tree.dateisystem().datei_existiert(archive)) {
         node->Daten.ArchiveTag.setText(QByteArray());
         Tree.geaendert(node);

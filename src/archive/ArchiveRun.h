@@ -58,6 +58,9 @@ public:
     };
     const QList<Fehler>& fehler() const { return Fehlerliste; }
     bool fehlgeschlagen() const { return !Fehlerliste.isEmpty(); }
+    // Whether the last run got past its checks (configuration complete, target writable) and
+    // walked the tree.
+    bool gelaufen() const { return Gelaufen; }
 
     int Zaehler = 0;
     int entirePosition() const { return EntirePosition; }
@@ -89,6 +92,7 @@ private:
     // The running library operation was given up on purpose (stopped by the user, or a wrong
     // password already reported); its failure is no failure of the run.
     bool Aufgegeben = false;
+    bool Gelaufen = false;
     QList<Fehler> Fehlerliste;
 };
 

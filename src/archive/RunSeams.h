@@ -51,6 +51,12 @@ public:
     virtual void fehlerbericht(const QByteArray& message) = 0;
     // Posts a close request to the window; it closes once the run has returned.
     virtual void schliessen() = 0;
+    // A folder's zip operation has ended; gesichert tells whether it succeeded. The window
+    // shows nothing for it; without a display it is a progress line.
+    virtual void ordner_gesichert(const QByteArray& path, bool gesichert) {
+        Q_UNUSED(path);
+        Q_UNUSED(gesichert);
+    }
 };
 
 } // namespace qib

@@ -10,9 +10,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -172,7 +172,9 @@ TfrmArchive::~TfrmArchive() = default;
 
 void TfrmArchive::showEvent(QShowEvent* event) {
     Gestartet = false; // FormShow
-    if (parentWidget())
+    if (BildschirmMitte && screen())
+        move(screen()->availableGeometry().center() - rect().center());
+    else if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     QDialog::showEvent(event);
     // Where the platform activates no window (no display), the run starts all the same.
@@ -251,11 +253,19 @@ std::optional<QByteArray> TfrmArchive::passwort_anfragen() {
 }
 
 void TfrmArchive::fehlerbericht(const QByteArray& message) {
-    QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(message));
+    Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, QApplication::applicationName(),
+                                 QString::fromUtf8(message), Knopf::Ok);
+    if (OhneBildschirm)
+        schliessen();
 }
 
 void TfrmArchive::schliessen() {
     QCoreApplication::postEvent(this, new QCloseEvent);
+}
+
+void TfrmArchive::ordner_gesichert(const QByteArray& path, bool gesichert) {
+    if (OrdnerGesichert)
+        OrdnerGesichert(path, gesichert);
 }
 
 } // namespace qib

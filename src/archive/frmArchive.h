@@ -33,6 +33,12 @@ public:
     std::function<RunConfig()> Einstellungen;
     // The password request of a restore; it is created after this window.
     TfrmPassReq* frmPassReq = nullptr;
+    // The command-line start centres the window on the screen instead of on its hidden owner.
+    bool BildschirmMitte = false;
+    // Without a display: each folder's end is told here, and after a report that stops the
+    // run the window closes itself, since nobody could close it.
+    bool OhneBildschirm = false;
+    std::function<void(const QByteArray& path, bool gesichert)> OrdnerGesichert;
 
     ArchiveRun& Lauf() { return *Lauf_; }
     TZipEngine& ZipEngine1() { return *ZipEngine1_; }
@@ -68,6 +74,7 @@ private:
     std::optional<QByteArray> passwort_anfragen() override;
     void fehlerbericht(const QByteArray& message) override;
     void schliessen() override;
+    void ordner_gesichert(const QByteArray& path, bool gesichert) override;
 
     class EngineAdapter;
 

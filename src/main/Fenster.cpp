@@ -1,14 +1,19 @@
 #include "main/Fenster.h"
 
 #include "archive/frmArchive.h"
+#include "archive/frmReboot.h"
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
 #include "main/FrmWait.h"
+#include "main/frmCredits.h"
+#include "main/frmInfo.h"
 #include "password/frmPassReq.h"
 #include "password/frmSetPassword.h"
 #include "rules/FrmEditList.h"
 #include "rules/FrmList.h"
+
+#include <QLabel>
 
 namespace qib {
 
@@ -39,7 +44,10 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmArchive->Einstellungen = [form1] { return form1->laufeinstellungen(); };
     frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
     frmArchive->frmPassReq = frmPassReq;
-    // TfrmCredits, TfrmReboot, TfrmInfo
+    frmCredits = anlegen<TfrmCredits>("TfrmCredits");
+    frmReboot = anlegen<TfrmReboot>("TfrmReboot");
+    frmReboot->Abschaltmodus = &form1->zustand().Abschaltmodus;
+    frmInfo = anlegen<TfrmInfo>("TfrmInfo");
     frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
     // TfrmWizard, TfrmBackground, TfrmBackClose, Tfrmupdate, Tfrmupdateask
@@ -48,6 +56,14 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmList->verbinden(&form1->Sonderregeln(), frmEditList, noticeForm);
     frmList->RegelnGeaendert = [form1] { form1->fuelle_regellisten(); };
     frmConfig->verbinden(noticeForm);
+
+    // Every help link of every window opens its topic. The password dialog forwards its link
+    // as a signal of its own.
+    for (QLabel* verweis : form1->findChildren<QLabel*>())
+        if (verweis->window() != frmSetPassword)
+            hilfe.verweis_verbinden(verweis);
+    QObject::connect(frmSetPassword, &TfrmSetPassword::hilfe, frmSetPassword,
+                     [this](const QByteArray& topic) { hilfe.thema(topic); });
 }
 
 Fenster::~Fenster() {

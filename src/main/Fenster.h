@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Hilfe.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -15,6 +17,9 @@ class TfrmArchive;
 class TfrmPassReq;
 class TfrmSetPassword;
 class TfrmWait;
+class TfrmCredits;
+class TfrmReboot;
+class TfrmInfo;
 
 // Every window of the program, created once at start in a fixed order and kept until the end.
 // The main window comes first and owns the dialogs (they are its children), so that dialogs
@@ -42,8 +47,14 @@ public:
     TfrmSetPassword* frmSetPassword = nullptr;
     TfrmArchive* frmArchive = nullptr;
     TfrmPassReq* frmPassReq = nullptr;
+    TfrmCredits* frmCredits = nullptr;
+    TfrmReboot* frmReboot = nullptr;
+    TfrmInfo* frmInfo = nullptr;
     TfrmConfig* frmConfig = nullptr;
     TfrmWait* frmWait = nullptr;
+
+    // The help pages; every help link of the windows leads here.
+    Hilfe hilfe;
 
 private:
     template <typename T, typename... Args>

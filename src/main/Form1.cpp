@@ -43,10 +43,12 @@ QLabel* fliesstext(const QString& text, QWidget* eltern) {
     return label;
 }
 
-// A help link; what it opens is wired by the help commands.
-QLabel* verweis(const char* name, const QString& text, QWidget* eltern) {
-    auto* label =
-        benannt(new QLabel("<a href=\"#\">" + text.toHtmlEscaped() + "</a>", eltern), name);
+// A help link to a topic of the help pages; the help routes every such link.
+QLabel* verweis(const char* name, const QString& text, const char* thema, QWidget* eltern) {
+    auto* label = benannt(new QLabel(QString("<a href=\"%1\">%2</a>")
+                                         .arg(QString::fromLatin1(thema), text.toHtmlEscaped()),
+                                     eltern),
+                          name);
     label->setTextFormat(Qt::RichText);
     label->setCursor(Qt::PointingHandCursor);
     return label;
@@ -114,6 +116,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(btnEditLists, &QPushButton::clicked, this, &TForm1::btnEditListsClick);
     connect(btnDifConfig, &QPushButton::clicked, this, &TForm1::btnDifConfigClick);
     laeufe_verbinden();
+    befehle_verbinden();
 }
 
 TForm1::~TForm1() {
@@ -170,7 +173,6 @@ QToolBar* TForm1::werkzeugleiste_anlegen() {
         leiste->addWidget(knopf);
         return knopf;
     };
-    // The commands of the runs, help and about are wired by their parts.
     toolbArchive = werkzeug("toolbArchive", Bilder::Symbol::Archivieren, "Jetzt archivieren");
     ToolButton4 = werkzeug("ToolButton4", Bilder::Symbol::Herunterfahren,
                            "Nach archivieren herunterfahren oder neu starten");
@@ -281,7 +283,7 @@ QWidget* TForm1::seite_ordner() {
         benannt(fliesstext("Ist keine Option gewählt werden alle Dateien gesichert. Siehe auch",
                            gbArchiveRules),
                 "lbInfo");
-    lbHelp = verweis("lbHelp", "Hilfe", gbArchiveRules);
+    lbHelp = verweis("lbHelp", "Hilfe", "konfiguration_ordner_sonderregeln.htm", gbArchiveRules);
     regeln->addWidget(cbArchiveOnly, 0, 0);
     regeln->addWidget(comboArchiveOnly, 0, 1, 1, 2);
     regeln->addWidget(cbArchiveExclude, 1, 0);
@@ -335,7 +337,7 @@ QWidget* TForm1::seite_ziel() {
                    "gespeichert. Siehe auch Hilfe.",
                    pfad),
         0, 0, 1, 3);
-    Label6 = verweis("Label6", "Hilfe", pfad);
+    Label6 = verweis("Label6", "Hilfe", "ziel_sicherungspfad.htm", pfad);
     pfadRaster->addWidget(Label6, 1, 0, 1, 3);
     pfadRaster->addWidget(new QLabel("Sicherungspfad", pfad), 2, 0);
     edTargetPath = pfadfeld("edTargetPath", pfad);
@@ -375,7 +377,7 @@ QWidget* TForm1::seite_optionen() {
                    "archiviert. Siehe auch",
                    start),
         1, 0);
-    Label20 = verweis("Label20", "Hilfe.", start);
+    Label20 = verweis("Label20", "Hilfe.", "optionen_start.htm", start);
     startRaster->addWidget(Label20, 1, 1);
     cbWindowsStart =
         benannt(new QCheckBox("Beim Windows-Start archivieren", start), "cbWindowsStart");
@@ -425,7 +427,7 @@ QWidget* TForm1::seite_wiederherstellen() {
                    box),
         1, 0, 1, 3);
     raster->addWidget(fliesstext("Weitere Hinweise in der Hilfe.", box), 2, 0, 1, 3);
-    Label15 = verweis("Label15", "Hilfe", box);
+    Label15 = verweis("Label15", "Hilfe", "optionen_start.htm", box);
     raster->addWidget(Label15, 3, 0, 1, 3);
     raster->addWidget(new QLabel("Basispfad:", box), 4, 0);
     edExtractBase = pfadfeld("edExtractBase", box);
@@ -463,7 +465,7 @@ QWidget* TForm1::seite_erweitert() {
     eintrag(" Andere Konfiguration ", Bilder::Symbol::Konfiguration,
             "Hier können Sie eine andere Konfigurationsdatei laden. Siehe auch Hilfe.",
             btnDifConfig, "btnDifConfig", "&Laden")
-        ->addWidget(Label16 = verweis("Label16", "Hilfe", seite));
+        ->addWidget(Label16 = verweis("Label16", "Hilfe", "erweitert_ops_usermanager.htm", seite));
     eintrag(
         " Konfigurationsassistent ", Bilder::Symbol::Assistent,
         "Hier können Sie den Konfigurationsassistenten für eine einfache Konfiguration starten.",

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveRun.h"
 #include "main/Hauptzustand.h"
+#include "platform/Systemende.h"
 #include "rules/RegelDatei.h"
 #include "tree/FolderTree.h"
 #include "tree/TreeViewEx.h"
@@ -101,6 +102,30 @@ public:
     // What a run takes from this window.
     RunConfig laufeinstellungen() const;
 
+    // --- the other commands of the main window (Form1Befehle.cpp) ---
+    void btnSelectTargetDirClick(); // "..." of the target folder
+    void Button4Click();            // "..." of the restore base folder
+    // On every change of cbWindowsStart, also when the start ticks it: writes or deletes the
+    // autostart entry.
+    void cbWindowsStartClick(bool angekreuzt);
+    void Button1Click(); // "Erstellen": the desktop link
+    // A desktop link that starts the program with the arguments.
+    void verknuepfung_anlegen(const QByteArray& argumente, const QByteArray& name);
+    void Info1Click(); // "Erweiterte &Info für Ordner"
+    void toolbHelpClick();
+    void ToolButton3Click(); // about
+    // Shutdown choice, save, then the backup run and the shutdown.
+    void ToolButton4Click();
+    // Asks the system to shut down or restart after a run, as Abschaltmodus says. When the
+    // request is only recorded (QIB_SHUTDOWN_LOG), the program ends as if the session had
+    // asked it to.
+    Systemende herunterfahren();
+    // True once the program is to end without saving (the configuration chooser was
+    // cancelled, or a settings file could not be read).
+    bool endetOhneSpeichern() const { return nichtSpeichern_; }
+    // The full path of the program file.
+    static QByteArray programmdatei();
+
     // Window placement in the registry values Left, Top, Width, Height and State.
     void platzierung_laden();
     void platzierung_speichern();
@@ -199,6 +224,7 @@ private:
 
     void sitzung_beenden(QSessionManager& sitzung);
     void laeufe_verbinden();
+    void befehle_verbinden();
 
     Hauptzustand zustand_;
     FolderTree baum_;

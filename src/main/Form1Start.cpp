@@ -5,6 +5,9 @@
 #include "config/Konfigurationen.h"
 #include "platform/Programmordner.h"
 #include "platform/Registry.h"
+#include "platform/Starteintraege.h"
+
+#include <QCheckBox>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -41,7 +44,9 @@ void TForm1::FormShow() {
 }
 
 void TForm1::lade_registry() {
-    // The Windows-start check box is read first by the start options.
+    // The autostart entry ticks its box exactly when it holds a command; ticking runs the
+    // box's handler, which rewrites the entry with the program's current path.
+    cbWindowsStart->setChecked(!Autostart::lesen().isEmpty());
     const Registry registry;
     zustand_.KonfigName = registry.text("UserID").value_or(QByteArray());
     if (zustand_.KonfigName.isEmpty())

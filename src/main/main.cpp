@@ -1,17 +1,46 @@
+#include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "main/Konsole.h"
+#include "zip/TPasswordDlg.h"
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char* argv[]) {
+    // Without a display Qt's offscreen platform stands in, so that "/archive" still runs.
+    const bool ohneBildschirm = qib::ohne_bildschirm();
+    if (ohneBildschirm && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("QIB Archiver SE");
+    qib::installZipUi();
+
+    const qib::Befehlszeile befehlszeile(argc, argv);
+    if (ohneBildschirm && !befehlszeile.archivieren()) {
+        qib::konsole_zeile("QIB Archiver SE: Ohne Bildschirm kann das Hauptfenster nicht "
+                           "angezeigt werden. Zum Sichern ohne Fenster starten Sie das Programm "
+                           "mit /archive.");
+        return 1;
+    }
+    std::optional<qib::KonsolenDialogs> konsole;
+    if (ohneBildschirm)
+        konsole.emplace();
 
     qib::Fenster fenster;
     qib::TForm1& form1 = *fenster.Form1;
-    if (argc > 1)
-        form1.zustand().Argument1 = QByteArray(argv[1]);
-    // The unattended start "/archive" is handled by the command line.
+    form1.zustand().Argument1 = befehlszeile.Argument1;
+    if (befehlszeile.archivieren()) {
+        if (ohneBildschirm)
+            qib::fortschritt_auf_konsole(*fenster.frmArchive);
+        const qib::Unbeaufsichtigt ende =
+            qib::unbeaufsichtigt_archivieren(fenster, befehlszeile.Argument2);
+        if (ende.weiterlaufen)
+            QApplication::exec();
+        return ende.rueckgabe;
+    }
     form1.show();
     return QApplication::exec();
 }

@@ -1,0 +1,62 @@
+#include "main/Konsole.h"
+
+#include "event/Notices.h"
+#include "event/NoticeForm.h"
+
+#include <QListWidget>
+
+#include <cstdio>
+
+namespace qib {
+
+bool ohne_bildschirm() {
+    const QByteArray plattform = qgetenv("QT_QPA_PLATFORM");
+    if (!plattform.isEmpty())
+        return plattform.startsWith("offscreen");
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void konsole_zeile(const QByteArray& text) {
+    QByteArray zeile = text;
+    zeile.replace('\r', ' ').replace('\n', ' ');
+    zeile += '\n';
+    std::fwrite(zeile.constData(), 1, size_t(zeile.size()), stderr);
+    std::fflush(stderr);
+}
+
+QByteArray hinweiszeile(const QByteArray& text, int kind) {
+    const char* art = kind == Fehler ? "Fehler: " : kind == Warnung ? "Warnung: " : "Hinweis: ";
+    return art + text;
+}
+
+Knopf KonsolenDialogs::nachricht(QWidget*, Nachrichtart art, const QString&, const QString& text,
+                                 Knoepfe knoepfe) {
+    if (art != Nachrichtart::Frage)
+        konsole_zeile(hinweiszeile(text.toUtf8(), art == Nachrichtart::Fehler     ? Fehler
+                                                  : art == Nachrichtart::Warnung ? Warnung
+                                                                                 : Information));
+    for (Knopf k : {Knopf::Abbrechen, Knopf::Nein, Knopf::Ok})
+        if (knoepfe.testFlag(k))
+            return k;
+    return Knopf::Keiner;
+}
+
+int KonsolenDialogs::modal(QDialog& dialog) {
+    // The notices window shows its notices; they are written out and it closes as read.
+    if (auto* hinweise = qobject_cast<TnoticeForm*>(&dialog)) {
+        for (int i = 0; i < hinweise->lvEventView->count(); ++i) {
+            const QListWidgetItem* eintrag = hinweise->lvEventView->item(i);
+            // Each entry's text begins with the blank the window puts in front.
+            konsole_zeile(hinweiszeile(eintrag->text().mid(1).toUtf8(),
+                                       eintrag->data(Qt::UserRole).toInt()));
+        }
+        return QDialog::Accepted;
+    }
+    return QDialog::Rejected;
+}
+
+std::optional<QByteArray> KonsolenDialogs::ordner_waehlen(QWidget*, const QString&) {
+    return std::nullopt;
+}
+
+} // namespace qib

@@ -1,0 +1,182 @@
+// Guards "/archive" without a display, in a child process as cron or a systemd timer would
+// start it: a configuration prepared on disk (settings file, user.ini, rules file, registry
+// store) is backed up, notices come as "Hinweis: ", "Warnung: ", "Fehler: " lines on standard
+// error with one progress line per folder, questions take the answer that changes nothing, and
+// the exit status tells the outcome. The child gets a throw-away home and configuration
+// folder, a recorded shutdown and neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM.
+#include "archive/RunFixture.h"
+#include "main/Fenster.h"
+#include "main/Form1.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const bool eigeneRegistry = [] {
+    qputenv("XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME") + "/headless_tests");
+    return true;
+}();
+
+using namespace qib;
+using namespace qibtest;
+
+struct Ergebnis {
+    int status = -1;
+    QByteArray fehlerausgabe;
+    // The lines of standard error; a notice's own trailing blank stays.
+    QList<QByteArray> zeilen() const {
+        QByteArray text = fehlerausgabe;
+        if (text.endsWith('\n'))
+            text.chop(1);
+        return text.split('\n');
+    }
+};
+
+struct OhneBildschirm : ::testing::Test {
+    TempOrdner temp;
+    QByteArray programm = temp.pfad() + "programm/";
+    QByteArray daten = temp.pfad() + "Daten";
+    QByteArray ziel = temp.pfad() + "Z/";
+    QByteArray protokoll = temp.pfad() + "shutdown.log";
+    QByteArray vorherOrdner = qgetenv("QIB_PROGRAMMORDNER");
+
+    void SetUp() override {
+        QSettings("Morvane", "QIBArchiver").clear();
+        qputenv("QIB_PROGRAMMORDNER", programm);
+        for (const char* ordner : {"programm", "Daten", "home", "laufzeit"})
+            ordner_anlegen(temp.pfad() + ordner);
+        ::chmod((temp.pfad() + "laufzeit").constData(), 0700);
+        datei_schreiben(daten + "/a.txt", "eins");
+        datei_schreiben(daten + "/b.tmp", "weg");
+    }
+    void TearDown() override { qputenv("QIB_PROGRAMMORDNER", vorherOrdner); }
+
+    // The configuration "anna" as the program saves it: the data folder, whose files matching
+    // the rule "Temporär" (*.tmp) are left out, and the target folder.
+    void konfiguration(const QByteArray& zielpfad) {
+        ScriptedDialogs dialoge;
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        form.zustand().KonfigName = "anna";
+        form.zustand().Programmordner = programm;
+        form.baum().standard_anlegen();
+        FolderNode* knoten = form.baum().pfad_einfuegen(daten);
+        ASSERT_TRUE(form.Sonderregeln().hinzufuegen("Temporär", "*.tmp"));
+        form.baum().wirksame_einstellungen(knoten).ArchiveExclude.setText(
+            form.Sonderregeln()[0].Guid);
+        form.edTargetPath->setText(QString::fromUtf8(zielpfad));
+        form.speicher_einstellungen();
+    }
+
+    Ergebnis starten(const QStringList& argumente) const {
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            umgebung.remove(name);
+        umgebung.insert("HOME", QString::fromUtf8(temp.pfad() + "home"));
+        umgebung.insert("XDG_CONFIG_HOME", qEnvironmentVariable("XDG_CONFIG_HOME"));
+        umgebung.insert("XDG_RUNTIME_DIR", QString::fromUtf8(temp.pfad() + "laufzeit"));
+        umgebung.insert("QIB_PROGRAMMORDNER", QString::fromUtf8(programm));
+        umgebung.insert("QIB_SHUTDOWN_LOG", QString::fromUtf8(protokoll));
+        QProcess kind;
+        kind.setProcessEnvironment(umgebung);
+        kind.start(QIB_BIN_DIR "/qibarchiver", argumente);
+        Ergebnis ergebnis;
+        if (!kind.waitForFinished(60000)) {
+            kind.kill();
+            kind.waitForFinished();
+            return ergebnis;
+        }
+        ergebnis.status = kind.exitStatus() == QProcess::NormalExit ? kind.exitCode() : -2;
+        ergebnis.fehlerausgabe = kind.readAllStandardError();
+        return ergebnis;
+    }
+
+    QList<QByteArray> archive() const {
+        QList<QByteArray> namen;
+        for (const QByteArray& name : TempOrdner::eintraege_von(ziel))
+            if (name.startsWith("qib_"))
+                namen << name;
+        return namen;
+    }
+    // The entry names of an archive, read by Info-ZIP's unzip.
+    static QByteArray eintraege(const QByteArray& archiv) {
+        QProcess unzip;
+        unzip.start("unzip", {"-Z1", QString::fromUtf8(archiv)});
+        unzip.waitForFinished();
+        return unzip.readAllStandardOutput();
+    }
+};
+
+TEST_F(OhneBildschirm, ArchiveBacksUpAPreparedConfiguration) {
+    konfiguration(ziel);
+    const Ergebnis ergebnis = starten({"/archive"});
+    EXPECT_EQ(ergebnis.status, 0) << ergebnis.fehlerausgabe.constData();
+    EXPECT_EQ(ergebnis.zeilen(), QList<QByteArray>{"Gesichert: " + daten})
+        << ergebnis.fehlerausgabe.constData();
+    const QList<QByteArray> namen = archive();
+    ASSERT_EQ(namen.size(), 1);
+    const QByteArray inhalt = eintraege(ziel + namen.front());
+    EXPECT_TRUE(inhalt.contains("a.txt")) << inhalt.constData();
+    EXPECT_FALSE(inhalt.contains("b.tmp")) << inhalt.constData();
+    EXPECT_TRUE(existiert(ziel + "log_anna.txt"));
+    EXPECT_FALSE(existiert(protokoll));
+}
+
+TEST_F(OhneBildschirm, FailedFolderGivesStatus2AndTheShutdownStillFollows) {
+    konfiguration(ziel);
+    ASSERT_EQ(starten({"/archive"}).status, 0);
+    const QList<QByteArray> namen = archive();
+    ASSERT_EQ(namen.size(), 1);
+    datei_schreiben(ziel + namen.front(), "kein zip");
+
+    const Ergebnis ergebnis = starten({"/archive", "/shutdown"});
+    EXPECT_EQ(ergebnis.status, 2) << ergebnis.fehlerausgabe.constData();
+    const QList<QByteArray> zeilen = ergebnis.zeilen();
+    ASSERT_EQ(zeilen.size(), 2) << ergebnis.fehlerausgabe.constData();
+    EXPECT_EQ(zeilen[0], "Nicht gesichert: " + daten);
+    EXPECT_TRUE(zeilen[1].startsWith("Fehler: Fehler bei " + daten + ": ")) << zeilen[1].constData();
+    EXPECT_EQ(datei_lesen(protokoll), QByteArray("8\n"));
+}
+
+TEST_F(OhneBildschirm, NoticesOfRunsThatDoNotTakePlaceGiveStatus1) {
+    struct Fall {
+        QByteArray zielpfad;
+        QStringList argumente;
+        QList<QByteArray> zeilen;
+    };
+    datei_schreiben(temp.pfad() + "datei", "");
+    const Fall faelle[] = {
+        {QByteArray(), {"/archive", "/reboot"},
+         {"Hinweis: Bitte vervollständigen Sie zuerst die Konfiguration."}},
+        {temp.pfad() + "datei/Z/", {"/archive"},
+         {"Fehler: Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. "}},
+        // The shutdown dialog answers "Abbrechen": nothing is backed up.
+        {ziel, {"/archive", "/askreboot"}, {""}},
+    };
+    for (const Fall& fall : faelle) {
+        konfiguration(fall.zielpfad);
+        const Ergebnis ergebnis = starten(fall.argumente);
+        EXPECT_EQ(ergebnis.status, 1) << fall.argumente.join(' ').toStdString();
+        EXPECT_EQ(ergebnis.zeilen(), fall.zeilen) << ergebnis.fehlerausgabe.constData();
+        EXPECT_TRUE(archive().isEmpty());
+        EXPECT_FALSE(existiert(protokoll));
+    }
+}
+
+TEST_F(OhneBildschirm, TheInteractiveStartPrintsOneLineAndEndsWith1) {
+    konfiguration(ziel);
+    for (const QStringList& argumente : {QStringList{}, QStringList{"/ARCHIVE"}}) {
+        const Ergebnis ergebnis = starten(argumente);
+        EXPECT_EQ(ergebnis.status, 1);
+        ASSERT_EQ(ergebnis.zeilen().size(), 1) << ergebnis.fehlerausgabe.constData();
+        EXPECT_TRUE(ergebnis.zeilen().front().contains("/archive"));
+    }
+    EXPECT_TRUE(archive().isEmpty());
+}
+
+} // namespace
