@@ -74,10 +74,27 @@ void Sandkasten::konfiguration_schreiben() const {
     ::chmod((temp.pfad() + "home/.config/Morvane/QIBArchiver.conf").constData(), 0666);
 }
 
+Konfigstand Sandkasten::konfiguration_lesen() const {
+    Konfigstand stand;
+    qib::FolderTree geladen;
+    qib::TTreeViewEx ansicht(geladen);
+    stand.baumGeladen = ansicht.LoadTreeFromFile(qib::einstellungsdatei(programm, "Test"));
+    geladen.alle_knoten([&](qib::FolderNode* node) { stand.knoten.append(node->Caption); });
+    if (const qib::FolderNode* standard = geladen.standard_eintrag())
+        stand.standardKompression = standard->Daten.Compression;
+    const auto regeltext = qib::lies_datei(qib::regeldatei(programm, "Test"));
+    stand.regelnGeladen = regeltext && qib::regeldatei_lesen(*regeltext, stand.regeln) ==
+                                           qib::RegelDateiStatus::Geladen;
+    stand.benutzer = qib::lies_benutzerdaten(qib::IniDatei(programm + "user.ini"), "Test", -2.0);
+    return stand;
+}
+
 QProcessEnvironment Sandkasten::umgebung() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString home = text(temp.pfad() + "home");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // No display: the program runs "/archive" on Qt's offscreen platform.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/.config");
     env.insert("XDG_DATA_HOME", home + "/.local/share");
@@ -91,6 +108,8 @@ QProcessEnvironment Sandkasten::umgebung() const {
 }
 
 QStringList programmaufruf(const QByteArray& modus, const QStringList& argumente) {
+    if (modus == "sichern")
+        return QStringList{QIB_PROGRAMM, "/archive"} + argumente;
     return QStringList{QIB_TESTLAUF, QString::fromUtf8(modus)} + argumente;
 }
 

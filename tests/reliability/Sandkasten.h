@@ -6,6 +6,7 @@
 // folder and a restore folder. The folders are open to every user, so that a child can also
 // run as an unprivileged user.
 
+#include "config/Benutzerdaten.h"
 #include "config/TempOrdner.h"
 #include "rules/Sonderregeln.h"
 #include "tree/FolderTree.h"
@@ -18,6 +19,16 @@
 #include <map>
 
 namespace qibtest {
+
+// The configuration "Test" as the program's start reads it from the program folder.
+struct Konfigstand {
+    bool baumGeladen = false;
+    QList<QByteArray> knoten; // captions in tree order
+    std::uint8_t standardKompression = 0;
+    bool regelnGeladen = false;
+    qib::TSonderregelListe regeln;
+    qib::Benutzerdaten benutzer;
+};
 
 // What a child run left: its exit status (-1 when a signal ended it) and its notice lines.
 struct Laufergebnis {
@@ -48,6 +59,8 @@ public:
     // Writes registry, user.ini, settings file and rules file of the configuration "Test".
     void konfiguration_schreiben() const;
 
+    Konfigstand konfiguration_lesen() const;
+
     // The environment of a child: everything points into the sandbox.
     QProcessEnvironment umgebung() const;
     // Runs the program's unattended backup ("sichern"), restore ("wiederherstellen") or a mere
@@ -59,7 +72,8 @@ public:
                       int sekunden = 600) const;
 };
 
-// The command that runs a configuration unattended.
+// The command that runs a configuration unattended: the program's "/archive" for a backup,
+// the test driver qib_testlauf for a restore and for saves.
 QStringList programmaufruf(const QByteArray& modus, const QStringList& argumente);
 
 // Checks of an archive with the peer tools: true when it tests clean.

@@ -6,7 +6,8 @@
 //   qib_testlauf sichern|wiederherstellen|speichern [wiederholungen]
 //
 // "speichern" only loads and saves; with wiederholungen it saves that many times, flipping a
-// value each time, so that a kill lands inside speicher_einstellungen. Notices are written to
+// value in each file between its loaded and a changed form, so that a kill lands inside
+// speicher_einstellungen; the last save writes the loaded form again. Notices are written to
 // stderr as "Hinweis: ", "Warnung: " or "Fehler: " lines; the exit status is 2 after an error
 // notice or a failed zip operation, 1 after a warning, else 0.
 #include "archive/frmArchive.h"
@@ -106,6 +107,14 @@ int main(int argc, char* argv[]) {
             form1.Sonderregeln().bearbeiten(0, ersteRegel.Name,
                                             geaendert ? ersteRegel.Regel + ";*.neu" : ersteRegel.Regel);
         form1.speicher_einstellungen();
+    }
+    // The save at the end writes the values as they were loaded.
+    if (wiederholungen > 1) {
+        form1.edExtractBase->setText(basis);
+        if (standard)
+            standard->Daten.Compression = kompression;
+        if (regel)
+            form1.Sonderregeln().bearbeiten(0, ersteRegel.Name, ersteRegel.Regel);
     }
     form1.FormClose();
 
