@@ -102,7 +102,7 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
     qsizetype knoten = 0;
     s.baum.alle_knoten([&](qib::FolderNode*) { ++knoten; });
 
-    const Schim schim{s.temp.pfad() + "zaehler"};
+    const Schim schim{s.wurzel + "zaehler"};
     const Laufergebnis erster = s.lauf("sichern", {}, schim.umgebung(0));
     ASSERT_EQ(erster.status, 0) << erster.stderrText.constData();
     ASSERT_EQ(archive_in(s.ziel).size(), ordner.size());
@@ -182,7 +182,7 @@ TEST(Absturz, KilledSavesOfTheSettingsLeaveTheOldOrTheNewConfiguration) {
     ASSERT_TRUE(anfang.baumGeladen && anfang.regelnGeladen);
 
     // Twenty saves flip one value in each file; the kills fall into them.
-    const Schim schim{s.temp.pfad() + "zaehler"};
+    const Schim schim{s.wurzel + "zaehler"};
     const QStringList wiederholungen{"20"};
     const Laufergebnis erster = s.lauf("speichern", wiederholungen, schim.umgebung(0));
     ASSERT_EQ(erster.status, 0) << erster.stderrText.constData();

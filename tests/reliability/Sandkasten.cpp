@@ -32,14 +32,23 @@ bool Laufergebnis::hat_meldung(const QByteArray& teil) const {
                        [&](const QByteArray& m) { return m.contains(teil); });
 }
 
-Sandkasten::Sandkasten()
-    : programm(temp.pfad() + "programm/"), daten(temp.pfad() + "daten"),
-      ziel(temp.pfad() + "ziel/"), wieder(temp.pfad() + "wieder") {
-    ::chmod(temp.pfad().constData(), 0777);
+SandkastenOrt::SandkastenOrt(const QByteArray& basis) {
+    // TempOrdner takes its place from HOME.
+    const QByteArray home = qgetenv("HOME");
+    if (!basis.isEmpty())
+        qputenv("HOME", basis);
+    Ort.emplace();
+    qputenv("HOME", home);
+}
+
+Sandkasten::Sandkasten(const QByteArray& basis)
+    : SandkastenOrt(basis), wurzel(Ort->pfad()), programm(wurzel + "programm/"),
+      daten(wurzel + "daten"), ziel(wurzel + "ziel/"), wieder(wurzel + "wieder") {
+    ::chmod(wurzel.constData(), 0777);
     for (const char* ordner : {"programm", "daten", "ziel", "wieder", "home", "home/.config",
                                "home/.config/Morvane", "home/.local", "home/.local/share",
                                "home/Desktop"})
-        anlegen(temp.pfad() + ordner);
+        anlegen(wurzel + ordner);
     baum.standard_anlegen();
 }
 
@@ -55,7 +64,7 @@ qib::FolderNode* Sandkasten::ordner(const QByteArray& relativ) {
 }
 
 void Sandkasten::konfiguration_schreiben() const {
-    qib::schreibe_datei_atomar(temp.pfad() + "home/.config/Morvane/QIBArchiver.conf",
+    qib::schreibe_datei_atomar(wurzel + "home/.config/Morvane/QIBArchiver.conf",
                                "[1.0]\nUserID=Test\n");
     qib::IniDatei ini(programm + "user.ini");
     qib::schreibe_benutzerdaten(ini, "Test", {ziel, wieder, passwort, 1.0e6});
@@ -71,7 +80,7 @@ void Sandkasten::konfiguration_schreiben() const {
     qib::schreibe_datei_atomar(qib::regeldatei(programm, "Test"), qib::regeldatei_text(regeln));
     for (const char* datei : {"user.ini", "einstellungen_Test.dat", "regeln_Test.dat"})
         ::chmod((programm + datei).constData(), 0666);
-    ::chmod((temp.pfad() + "home/.config/Morvane/QIBArchiver.conf").constData(), 0666);
+    ::chmod((wurzel + "home/.config/Morvane/QIBArchiver.conf").constData(), 0666);
 }
 
 Konfigstand Sandkasten::konfiguration_lesen() const {
@@ -91,7 +100,7 @@ Konfigstand Sandkasten::konfiguration_lesen() const {
 
 QProcessEnvironment Sandkasten::umgebung() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = text(temp.pfad() + "home");
+    const QString home = text(wurzel + "home");
     // No display: the program runs "/archive" on Qt's offscreen platform.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
@@ -102,7 +111,7 @@ QProcessEnvironment Sandkasten::umgebung() const {
     env.insert("QIB_PROGRAMMORDNER", text(programm));
     env.insert("QIB_SHUTDOWN_LOG", home + "/shutdown.log");
     env.insert("QIB_UPDATE_HOST", "127.0.0.1:9");
-    env.insert("TMPDIR", text(temp.pfad() + "home"));
+    env.insert("TMPDIR", text(wurzel + "home"));
     env.remove("LD_PRELOAD");
     return env;
 }

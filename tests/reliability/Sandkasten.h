@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 
 namespace qibtest {
 
@@ -39,13 +40,21 @@ struct Laufergebnis {
     bool hat_meldung(const QByteArray& teil) const;
 };
 
-class Sandkasten final {
+// The throw-away folder of a sandbox, below the test home or below a given folder (a child
+// that runs as another user needs one that it can reach).
+class SandkastenOrt {
+protected:
+    explicit SandkastenOrt(const QByteArray& basis);
+    std::optional<TempOrdner> Ort;
+};
+
+class Sandkasten final : private SandkastenOrt {
 public:
-    Sandkasten();
+    explicit Sandkasten(const QByteArray& basis = {});
     Sandkasten(const Sandkasten&) = delete;
     Sandkasten& operator=(const Sandkasten&) = delete;
 
-    TempOrdner temp;
+    QByteArray wurzel;    // the sandbox, ends with "/"
     QByteArray programm;  // Programmordner, ends with "/"
     QByteArray daten;     // the folders to back up lie below
     QByteArray ziel;      // target folder, ends with "/"
