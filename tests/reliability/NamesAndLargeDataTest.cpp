@@ -49,9 +49,9 @@ void archive_pruefen(const Sandkasten& s) {
 }
 
 // Restores every archive below the restore folder and compares it with the data folder.
-void wiederherstellen_und_vergleichen(const Sandkasten& s) {
-    const Laufergebnis wieder = s.lauf("wiederherstellen");
-    ASSERT_EQ(wieder.status, 0) << wieder.stderrText.constData();
+Laufergebnis wiederherstellen_und_vergleichen(const Sandkasten& s, const QStringList& vorsatz = {}) {
+    const Laufergebnis wieder = s.lauf("wiederherstellen", {}, {}, vorsatz, 7200);
+    EXPECT_EQ(wieder.status, 0) << wieder.stderrText.constData();
     const auto original = ordnerinhalt(s.daten);
     const auto zurueck = ordnerinhalt(s.wieder + s.daten);
     EXPECT_EQ(zurueck.size(), original.size());
@@ -62,6 +62,7 @@ void wiederherstellen_und_vergleichen(const Sandkasten& s) {
         else
             EXPECT_EQ(gefunden->second, hash) << pfad.toHex().constData();
     }
+    return wieder;
 }
 
 } // namespace
@@ -128,5 +129,8 @@ TEST(GrosseDaten, SparseFileAndManyFilesBackUpRestoreBitForBitInBoundedMemory) {
     EXPECT_GT(sichernMb, 0.0);
     EXPECT_LT(sichernMb, 200.0);
     archive_pruefen(s);
-    wiederherstellen_und_vergleichen(s);
+    const double wiederMb = spitzenspeicher_mb(wiederherstellen_und_vergleichen(s, {"/usr/bin/time", "-v"}));
+    std::printf("Wiederherstellung: Spitzenspeicher %.1f MB\n", wiederMb);
+    EXPECT_GT(wiederMb, 0.0);
+    EXPECT_LT(wiederMb, 200.0);
 }

@@ -91,7 +91,8 @@ Laufergebnis sichern_mit_eingriff(const Sandkasten& s, const QByteArray& ordner,
 } // namespace
 
 TEST(Rechte, UnreadableFilesAndFoldersAreSkippedAndReported) {
-    Sandkasten s;
+    // The test home may lie in a folder that other users cannot enter (a clone below /root).
+    Sandkasten s(::geteuid() == 0 ? QByteArray("/tmp") : QByteArray());
     s.ordner("Lesbar");
     s.ordner("Teilweise");
     s.ordner("Gesperrt");

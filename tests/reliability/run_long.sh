@@ -1,8 +1,9 @@
 #!/bin/bash
 # The long reliability runs, which CI does not make:
-#   tests/reliability/run_long.sh fuzz [seconds] [harness...]   fuzzers under ASan+UBSan
+#   tests/reliability/run_long.sh fuzz [seconds] [harness...]   fuzzers under ASan+UBSan (600 s each)
+#   tests/reliability/run_long.sh replay                         committed corpora under ASan+UBSan
 #   tests/reliability/run_long.sh large                          6 GB sparse file, 70,000 files
-#   tests/reliability/run_long.sh kills [count]                  SIGKILL during backups and saves
+#   tests/reliability/run_long.sh kills [count]                  SIGKILL during backups and saves (50)
 #   tests/reliability/run_long.sh all                            all of the above
 # See tests/reliability/README.md. Build folders: build-fuzz (clang, sanitizers) and build.
 set -euo pipefail
@@ -62,7 +63,38 @@ run_fuzz() {
     done
 }
 
+# replay: every committed corpus once through its fuzzer under the sanitizers.
+run_replay() {
+    configure_fuzz
+    nice cmake --build build-fuzz -j2 --target $(echo "$HARNESSES" | awk 'NF {print $2}')
+    echo "$HARNESSES" | while read -r name binary corpus; do
+        [ -n "$name" ] || continue
+        "build-fuzz/tests/$binary" -runs=0 "$corpus" 2>&1 | grep -E "^Done|ERROR|SUMMARY" | sed "s/^/$name: /"
+    done
+}
+
+# The reliability tests of the normal build, with the environment ctest gives them.
+run_tests() {
+    cmake -S . -B build -G Ninja >/dev/null
+    nice cmake --build build -j2 --target reliability_tests
+    local home=$ROOT/build/testhome
+    mkdir -p "$home"
+    env QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+        XDG_DATA_HOME="$home/.local/share" XDG_DESKTOP_DIR="$home/Desktop" \
+        QIB_PROGRAMMORDNER="$home/program/" QIB_SHUTDOWN_LOG="$home/shutdown.log" \
+        QIB_UPDATE_HOST=127.0.0.1:9 QIB_BIN_DIR="$ROOT/build/bin" \
+        build/tests/reliability_tests "$@"
+}
+
 case "${1:-all}" in
 fuzz) shift; run_fuzz "$@" ;;
-*) echo "usage: $0 fuzz [seconds] [harness...]" >&2; exit 2 ;;
+replay) run_replay ;;
+large) QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*' ;;
+kills) QIB_KILLS=${2:-50} run_tests --gtest_filter='Absturz.*' ;;
+all)
+    run_fuzz 600
+    QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*'
+    QIB_KILLS=50 run_tests --gtest_filter='Absturz.*'
+    ;;
+*) sed -n '2,8p' "$0" >&2; exit 2 ;;
 esac
