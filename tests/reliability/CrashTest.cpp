@@ -85,7 +85,10 @@ struct Bilanz {
 TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
     const int kills = anzahl_kills(6);
     Sandkasten s;
-    const QList<QByteArray> ordner = {"A", "B", "B/C", "Gross"};
+    // Enough folders that the kills fall on as many different file operations.
+    QList<QByteArray> ordner = {"A", "B", "B/C", "Gross"};
+    for (int i = 0; i < kills / 5; ++i)
+        ordner.append("B/Mehr" + QByteArray::number(i));
     for (const QByteArray& o : ordner)
         s.ordner(o);
     for (int i = 0; i < 4; ++i) {
@@ -102,23 +105,32 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
     qsizetype knoten = 0;
     s.baum.alle_knoten([&](qib::FolderNode*) { ++knoten; });
 
+    // Work for every run: each folder gets a changed file, one folder a new one; so every
+    // run rewrites every archive and makes about as many file operations as the others.
+    const auto aendern = [&](int runde) {
+        for (const QByteArray& o : ordner) {
+            const QByteArray geaendert = s.daten + "/" + o + "/geaendert.bin";
+            schreiben(geaendert, zufall(5000 + runde, quint32(runde)));
+            zurueckdatieren(geaendert, runde);
+        }
+        const QByteArray neu = s.daten + "/" + ordner[runde % ordner.size()] + "/neu" +
+                               QByteArray::number(runde) + ".txt";
+        schreiben(neu, "neu " + QByteArray::number(runde));
+        zurueckdatieren(neu, runde);
+        return neu;
+    };
     const Schim schim{s.wurzel + "zaehler"};
+    ASSERT_EQ(s.lauf("sichern").status, 0);
+    ASSERT_EQ(archive_in(s.ziel).size(), ordner.size());
+    aendern(0);
     const Laufergebnis erster = s.lauf("sichern", {}, schim.umgebung(0));
     ASSERT_EQ(erster.status, 0) << erster.stderrText.constData();
-    ASSERT_EQ(archive_in(s.ziel).size(), ordner.size());
     const int schritte = schim.gezaehlt();
     ASSERT_GT(schritte, kills);
 
     Bilanz bilanz;
     for (int runde = 1; runde <= kills; ++runde) {
-        // Work for the run: a changed file in one folder, a new one in another.
-        const QByteArray geaendert = s.daten + "/" + ordner[runde % ordner.size()] + "/geaendert.bin";
-        schreiben(geaendert, zufall(5000 + runde, quint32(runde)));
-        zurueckdatieren(geaendert, runde);
-        const QByteArray neu = s.daten + "/" + ordner[(runde + 1) % ordner.size()] + "/neu" +
-                               QByteArray::number(runde) + ".txt";
-        schreiben(neu, "neu " + QByteArray::number(runde));
-        zurueckdatieren(neu, runde);
+        const QByteArray neu = aendern(runde);
         std::map<QByteArray, std::map<QByteArray, QByteArray>> vorher;
         for (const QByteArray& archiv : archive_in(s.ziel))
             vorher[archiv] = archivinhalt(archiv);
