@@ -128,7 +128,10 @@ Laufergebnis Sandkasten::lauf(const QByteArray& modus, const QStringList& argume
     QProcessEnvironment env = umgebung();
     for (const QString& name : extra.keys())
         env.insert(name, extra.value(name));
-    const QStringList befehl = vorsatz + programmaufruf(modus, argumente);
+    // QIB_LAUF_VORSATZ puts a tool in front of every child, to look into a run by hand
+    // (e.g. "heaptrack" or "valgrind --tool=massif").
+    const QStringList werkzeug = qEnvironmentVariable("QIB_LAUF_VORSATZ").split(' ', Qt::SkipEmptyParts);
+    const QStringList befehl = vorsatz + werkzeug + programmaufruf(modus, argumente);
     QProcess kind;
     kind.setProcessEnvironment(env);
     kind.setProcessChannelMode(QProcess::SeparateChannels);
