@@ -8,8 +8,8 @@ namespace qib {
 // choice: 0 nothing, otherwise the flags of the shutdown request.
 namespace Abschalten {
 inline constexpr quint16 Nichts = 0;
-inline constexpr quint16 Neustart = 2;          // restart
-inline constexpr quint16 Ausschalten = 8;       // power off, command line "/shutdown"
+inline constexpr quint16 Neustart = 2;           // restart
+inline constexpr quint16 Ausschalten = 8;        // power off, command line "/shutdown"
 inline constexpr quint16 Herunterfahren = 1 | 8; // shut down and power off, the dialog's choice
 } // namespace Abschalten
 

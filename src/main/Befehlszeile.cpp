@@ -34,7 +34,9 @@ Unbeaufsichtigt unbeaufsichtigt_archivieren(Fenster& fenster, const QByteArray& 
     lauf.Lauf().ModusWiederherstellen = false;
     lauf.Lauf().Abbruch = false;
 
-    // Loads everything as the interactive start does, the configuration chooser included.
+    // Loads everything as the interactive start does, the configuration chooser included; the
+    // first argument keeps the update check from asking.
+    form.zustand().Argument1 = "/archive";
     form.FormShow();
     if (form.endetOhneSpeichern())
         return {};

@@ -2,6 +2,8 @@
 
 #include "archive/frmArchive.h"
 #include "archive/frmReboot.h"
+#include "background/frmBackClose.h"
+#include "background/frmBackground.h"
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Form1.h"
@@ -12,6 +14,9 @@
 #include "password/frmSetPassword.h"
 #include "rules/FrmEditList.h"
 #include "rules/FrmList.h"
+#include "update/frmupdate.h"
+#include "update/frmupdateask.h"
+#include "wizard/frmWizard.h"
 
 #include <QLabel>
 
@@ -21,8 +26,7 @@ namespace {
 Fenster* aktuelleFenster = nullptr;
 }
 
-template <typename T, typename... Args>
-T* Fenster::anlegen(const char* klasse, Args&&... args) {
+template <typename T, typename... Args> T* Fenster::anlegen(const char* klasse, Args&&... args) {
     reihenfolge_ << klasse;
     return new T(std::forward<Args>(args)..., Form1.get());
 }
@@ -36,34 +40,46 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     noticeForm = anlegen<TnoticeForm>("TnoticeForm");
     frmList = anlegen<TfrmList>("TfrmList");
     frmEditList = anlegen<TfrmEditList>("TfrmEditList");
-    // The places of the windows still to be built are marked where they go.
     frmSetPassword = anlegen<TfrmSetPassword>("TfrmSetPassword", *noticeForm);
-    TForm1* form1 = Form1.get();
-    frmArchive = anlegen<TfrmArchive>("TfrmArchive", form1->baum(), form1->Sonderregeln(),
-                                      *noticeForm);
-    frmArchive->Einstellungen = [form1] { return form1->laufeinstellungen(); };
+    TForm1& form1 = *Form1;
+    frmArchive =
+        anlegen<TfrmArchive>("TfrmArchive", form1.baum(), form1.Sonderregeln(), *noticeForm);
+    frmArchive->Einstellungen = [&form1] { return form1.laufeinstellungen(); };
     frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
     frmArchive->frmPassReq = frmPassReq;
     frmCredits = anlegen<TfrmCredits>("TfrmCredits");
     frmReboot = anlegen<TfrmReboot>("TfrmReboot");
-    frmReboot->Abschaltmodus = &form1->zustand().Abschaltmodus;
+    frmReboot->Abschaltmodus = &form1.zustand().Abschaltmodus;
     frmInfo = anlegen<TfrmInfo>("TfrmInfo");
     frmConfig = anlegen<TfrmConfig>("TfrmConfig");
     frmWait = anlegen<TfrmWait>("TfrmWait");
-    // TfrmWizard, TfrmBackground, TfrmBackClose, Tfrmupdate, Tfrmupdateask
+    frmWizard = anlegen<TfrmWizard>("TfrmWizard");
+    frmBackground = anlegen<TfrmBackground>("TfrmBackground");
+    frmBackClose = anlegen<TfrmBackClose>("TfrmBackClose");
+    frmupdate = anlegen<Tfrmupdate>("Tfrmupdate");
+    frmupdateask = anlegen<Tfrmupdateask>("Tfrmupdateask");
 
-    frmEditList->verbinden(&form1->Sonderregeln(), noticeForm);
-    frmList->verbinden(&form1->Sonderregeln(), frmEditList, noticeForm);
-    frmList->RegelnGeaendert = [form1] { form1->fuelle_regellisten(); };
+    frmEditList->verbinden(&form1.Sonderregeln(), noticeForm);
+    frmList->verbinden(&form1.Sonderregeln(), frmEditList, noticeForm);
+    frmList->RegelnGeaendert = [&form1] { form1.fuelle_regellisten(); };
     frmConfig->verbinden(noticeForm);
+    frmWizard->verbinden(&form1, frmWait, noticeForm);
+    frmBackground->verbinden(noticeForm, frmBackClose);
+    frmupdate->verbinden(noticeForm);
+    form1.hintergrund_einrichten();
 
-    // Every help link of every window opens its topic. The password dialog forwards its link
-    // as a signal of its own.
-    for (QLabel* verweis : form1->findChildren<QLabel*>())
-        if (verweis->window() != frmSetPassword)
+    // Every help link of every window opens its topic. The password dialog forwards its links
+    // as a signal of its own; the wizard and the background dialog route theirs through hooks.
+    for (QLabel* verweis : form1.findChildren<QLabel*>()) {
+        const QWidget* fenster = verweis->window();
+        if (fenster != frmSetPassword && fenster != frmWizard && fenster != frmBackground)
             hilfe.verweis_verbinden(verweis);
-    QObject::connect(frmSetPassword, &TfrmSetPassword::hilfe, frmSetPassword,
-                     [this](const QByteArray& topic) { hilfe.thema(topic); });
+    }
+    const auto thema_zeigen = [this](const QByteArray& topic) { hilfe.thema(topic); };
+    frmWizard->HilfeVerfuegbar = [this] { return hilfe.verfuegbar(); };
+    frmWizard->HilfeZeigen = thema_zeigen;
+    frmBackground->HilfeZeigen = thema_zeigen;
+    QObject::connect(frmSetPassword, &TfrmSetPassword::hilfe, frmSetPassword, thema_zeigen);
 }
 
 Fenster::~Fenster() {

@@ -10,13 +10,18 @@ namespace qib {
 
 class TForm1;
 class TnoticeForm;
+class TfrmArchive;
+class TfrmBackClose;
+class TfrmBackground;
 class TfrmConfig;
 class TfrmEditList;
 class TfrmList;
-class TfrmArchive;
 class TfrmPassReq;
 class TfrmSetPassword;
 class TfrmWait;
+class TfrmWizard;
+class Tfrmupdate;
+class Tfrmupdateask;
 class TfrmCredits;
 class TfrmReboot;
 class TfrmInfo;
@@ -44,21 +49,25 @@ public:
     TnoticeForm* noticeForm = nullptr;
     TfrmList* frmList = nullptr;
     TfrmEditList* frmEditList = nullptr;
+    TfrmConfig* frmConfig = nullptr;
     TfrmSetPassword* frmSetPassword = nullptr;
     TfrmArchive* frmArchive = nullptr;
     TfrmPassReq* frmPassReq = nullptr;
     TfrmCredits* frmCredits = nullptr;
     TfrmReboot* frmReboot = nullptr;
     TfrmInfo* frmInfo = nullptr;
-    TfrmConfig* frmConfig = nullptr;
     TfrmWait* frmWait = nullptr;
+    TfrmWizard* frmWizard = nullptr;
+    TfrmBackground* frmBackground = nullptr;
+    TfrmBackClose* frmBackClose = nullptr;
+    Tfrmupdate* frmupdate = nullptr;
+    Tfrmupdateask* frmupdateask = nullptr;
 
     // The help pages; every help link of the windows leads here.
     Hilfe hilfe;
 
 private:
-    template <typename T, typename... Args>
-    T* anlegen(const char* klasse, Args&&... args);
+    template <typename T, typename... Args> T* anlegen(const char* klasse, Args&&... args);
 
     QStringList reihenfolge_;
     Fenster* vorher_ = nullptr;

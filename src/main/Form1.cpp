@@ -45,10 +45,11 @@ QLabel* fliesstext(const QString& text, QWidget* eltern) {
 
 // A help link to a topic of the help pages; the help routes every such link.
 QLabel* verweis(const char* name, const QString& text, const char* thema, QWidget* eltern) {
-    auto* label = benannt(new QLabel(QString("<a href=\"%1\">%2</a>")
-                                         .arg(QString::fromLatin1(thema), text.toHtmlEscaped()),
-                                     eltern),
-                          name);
+    auto* label = benannt(
+        new QLabel(
+            QString("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(thema), text.toHtmlEscaped()),
+            eltern),
+        name);
     label->setTextFormat(Qt::RichText);
     label->setCursor(Qt::PointingHandCursor);
     return label;

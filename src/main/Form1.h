@@ -29,6 +29,8 @@ class QTreeView;
 namespace qib {
 
 class FolderTreeModel;
+class Hintergrundsteuerung;
+class Onlineupdate;
 
 // The main window "QIB Archiver SE": the folder tree ItemTree on the left, five pages on the right.
 // Everything persistent is loaded in FormShow and saved in speicher_einstellungen. Controls are
@@ -90,6 +92,16 @@ public:
     void seite_aktualisieren();
     // Checks the rule references of a record that is about to be shown (rules part).
     void pruefe_regelverweise(TFolderSettings& e);
+
+    // --- background archiving, the update check and the wizard (Form1Hintergrund.cpp) ---
+    // Sets them up once the window list has created their dialogs.
+    void hintergrund_einrichten();
+    Hintergrundsteuerung& Hintergrund() { return *hintergrund_; }
+    Onlineupdate& Aktualisierung() { return *aktualisierung_; }
+    // "&Starten" on the page "Erweitert": the wizard from its first page.
+    void Button5Click();
+    // "&Konfigurieren": the background-archiving dialog.
+    void Button6Click();
 
     // --- the runs over the archives and the password (Form1Laeufe.cpp) ---
     void toolbArchiveClick();
@@ -235,6 +247,8 @@ private:
     FolderTreeModel* modell_;
     bool platzierungAktiv_ = true;
     bool platzierungGeladen_ = false;
+    Hintergrundsteuerung* hintergrund_ = nullptr;
+    Onlineupdate* aktualisierung_ = nullptr;
 };
 
 } // namespace qib

@@ -10,8 +10,8 @@
 #include "main/Zielordner.h"
 #include "main/frmCredits.h"
 #include "main/frmInfo.h"
-#include "platform/Dialogs.h"
 #include "platform/Dateisystem.h"
+#include "platform/Dialogs.h"
 #include "platform/Hilfe.h"
 #include "platform/Starteintraege.h"
 

@@ -3,6 +3,7 @@
 // the switch to another configuration, and speicher_einstellungen.
 #include "main/Form1.h"
 
+#include "background/Hintergrundsteuerung.h"
 #include "config/Benutzerdaten.h"
 #include "config/DatumZeit.h"
 #include "config/FrmConfig.h"
@@ -75,7 +76,7 @@ void TForm1::lade_konfiguration() {
         return geladen;
     };
     // The first-steps wizard follows the default entry of a new configuration.
-    schritte.standard_anlegen = [this] { baum_.standard_anlegen(); };
+    schritte.standard_anlegen = [this] { standard_anlegen(); };
     schritte.waehlen = [this](const QList<QByteArray>& namen, QByteArray& gewaehlt) {
         return Fenster::aktuell().frmConfig->waehlen(zustand_.Programmordner, namen, gewaehlt);
     };
@@ -187,7 +188,7 @@ void TForm1::speicher_einstellungen() {
     try {
         Registry registry;
         registry.setText("UserID", zustand_.KonfigWechsel ? QByteArray(NeuerBenutzerMarke) : zustand_.KonfigName);
-        // The background-archiving values are written here by background archiving.
+        hintergrund_->registry_schreiben(registry);
         if (!registry.schreiben())
             throw std::runtime_error("Die Programmeinstellungen konnten nicht gespeichert werden.");
 

@@ -91,6 +91,12 @@ void TForm1::Button3Click() {
 void TForm1::alle_archive_loeschen() {
     if (baum_.isEmpty())
         return;
+    // Without a target path there are no archives, and their names would point into the
+    // current folder: only the tags are emptied.
+    if (edTargetPath->text().isEmpty()) {
+        baum_.alle_knoten([](FolderNode* knoten) { knoten->Daten.ArchiveTag.setText({}); });
+        return;
+    }
     const Archivbenennung benennung(baum_, edTargetPath->text().toUtf8(), zustand_.KonfigName);
     loesche_archive(baum_, benennung, baum_.topLevel().front().get());
 }

@@ -1,9 +1,11 @@
 // The main window's folder tree commands and its folder page "Ordnereinstellungen".
 #include "main/Form1.h"
 
+#include "archive/ArchiveRun.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/FrmWait.h"
+#include "wizard/frmWizard.h"
 #include "main/Ordnerseite.h"
 #include "platform/Dialogs.h"
 #include "tree/FolderTreeModel.h"
@@ -12,10 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTreeView>
 
 #include <exception>
+
+#include <unistd.h>
 
 namespace qib {
 
@@ -24,7 +29,7 @@ namespace qib {
 
 void TForm1::standard_anlegen() {
     baum_.standard_anlegen();
-    // The first-steps wizard is shown modally here once it exists.
+    Dialogs::aktuell().modal(*Fenster::aktuell().frmWizard);
 }
 
 FolderNode* TForm1::ausgewaehlt() const {
@@ -90,7 +95,15 @@ void TForm1::ordner_entfernen() {
         hinweise.ShowEvents();
         return;
     }
-    // The node's archive and those of everything below it are deleted with the archive naming.
+    // The archives of the node and of everything below it go with it. Without a target path
+    // there are none, and the names would point into the current folder.
+    const QByteArray ziel = edTargetPath->text().toUtf8();
+    if (!ziel.isEmpty()) {
+        const Archivbenennung benennung(baum_, ziel, zustand_.KonfigName);
+        ::unlink(benennung.archivdatei(knoten).constData());
+        if (knoten->childCount() > 0)
+            loesche_archive(baum_, benennung, knoten->child(0));
+    }
     baum_.knoten_entfernen(knoten);
 }
 

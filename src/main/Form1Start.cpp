@@ -3,6 +3,7 @@
 #include "main/Form1.h"
 
 #include "config/Konfigurationen.h"
+#include "background/Hintergrundsteuerung.h"
 #include "platform/Programmordner.h"
 #include "platform/Registry.h"
 #include "platform/Starteintraege.h"
@@ -39,7 +40,9 @@ void TForm1::FormShow() {
     lade_regeln();
     fuelle_regellisten();
     seite_sperren();
-    if (zustand_.Argument1.isEmpty())
+    // A program that is already ending (chooser cancelled, configuration unreadable) asks
+    // nothing more: no modal dialog would run once the application has been told to end.
+    if (zustand_.Argument1.isEmpty() && !nichtSpeichern_)
         pruefe_update(false);
 }
 
@@ -52,18 +55,17 @@ void TForm1::lade_registry() {
     if (zustand_.KonfigName.isEmpty())
         zustand_.KonfigName = windows_benutzer();
     zustand_.Programmordner = Programmordner();
-    // The background-archiving values are read into their dialogs by background archiving.
+    hintergrund_->registry_lesen(registry);
     if (zustand_.KonfigName != NeuerBenutzerMarke)
         lade_benutzerdaten();
 }
 
-// Filled in by the update check. The configuration's loaders and speicher_einstellungen are in
-// Form1Einstellungen.cpp.
-void TForm1::pruefe_update(bool) {}
+// The configuration's loaders and speicher_einstellungen are in Form1Einstellungen.cpp, the
+// update check in Form1Hintergrund.cpp.
 
 bool TForm1::FormCloseQuery() {
-    // With background archiving switched on, its close choice decides here.
-    return true;
+    // With background archiving switched on, its close choice decides.
+    return hintergrund_->FormCloseQuery();
 }
 
 void TForm1::FormClose() {

@@ -1,7 +1,7 @@
 #include "main/Konsole.h"
 
-#include "event/Notices.h"
 #include "event/NoticeForm.h"
+#include "event/Notices.h"
 
 #include <QListWidget>
 
@@ -32,7 +32,7 @@ QByteArray hinweiszeile(const QByteArray& text, int kind) {
 Knopf KonsolenDialogs::nachricht(QWidget*, Nachrichtart art, const QString&, const QString& text,
                                  Knoepfe knoepfe) {
     if (art != Nachrichtart::Frage)
-        konsole_zeile(hinweiszeile(text.toUtf8(), art == Nachrichtart::Fehler     ? Fehler
+        konsole_zeile(hinweiszeile(text.toUtf8(), art == Nachrichtart::Fehler    ? Fehler
                                                   : art == Nachrichtart::Warnung ? Warnung
                                                                                  : Information));
     for (Knopf k : {Knopf::Abbrechen, Knopf::Nein, Knopf::Ok})
@@ -47,8 +47,8 @@ int KonsolenDialogs::modal(QDialog& dialog) {
         for (int i = 0; i < hinweise->lvEventView->count(); ++i) {
             const QListWidgetItem* eintrag = hinweise->lvEventView->item(i);
             // Each entry's text begins with the blank the window puts in front.
-            konsole_zeile(hinweiszeile(eintrag->text().mid(1).toUtf8(),
-                                       eintrag->data(Qt::UserRole).toInt()));
+            konsole_zeile(
+                hinweiszeile(eintrag->text().mid(1).toUtf8(), eintrag->data(Qt::UserRole).toInt()));
         }
         return QDialog::Accepted;
     }

@@ -22,8 +22,8 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
     auto* symbol = new QLabel(seite);
     symbol->setPixmap(Bilder::symbol(Bilder::Symbol::Info).pixmap(32, 32));
     raster->addWidget(symbol, 0, 0, Qt::AlignTop);
-    auto* text = new QLabel(
-        "Hier können Sie  erweiterte Informationen über das Verzeichnis abrufen", seite);
+    auto* text =
+        new QLabel("Hier können Sie  erweiterte Informationen über das Verzeichnis abrufen", seite);
     text->setWordWrap(true);
     raster->addWidget(text, 0, 1);
     lbInfo = new QLabel(seite);

@@ -113,8 +113,7 @@ QByteArray desktop_ordner() {
 
 void desktop_verknuepfung_schreiben(const QByteArray& ordner, const QByteArray& name,
                                     const QByteArray& programmdatei,
-                                    const QByteArray& arbeitsordner,
-                                    const QByteArray& argumente) {
+                                    const QByteArray& arbeitsordner, const QByteArray& argumente) {
     if (ordner.isEmpty())
         throw std::runtime_error("Der Desktop-Ordner ist nicht bekannt.");
     ordner_anlegen(ordner);

@@ -34,7 +34,6 @@ QByteArray desktop_ordner();
 // file in the working folder with the arguments.
 void desktop_verknuepfung_schreiben(const QByteArray& ordner, const QByteArray& name,
                                     const QByteArray& programmdatei,
-                                    const QByteArray& arbeitsordner,
-                                    const QByteArray& argumente);
+                                    const QByteArray& arbeitsordner, const QByteArray& argumente);
 
 } // namespace qib

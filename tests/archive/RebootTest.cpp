@@ -18,8 +18,8 @@ TEST(Abschaltmodus, ReadFromTheSecondArgumentExactly) {
     const struct {
         const char* argument;
         quint16 modus;
-    } faelle[] = {{"/reboot", 2},     {"/shutdown", 8}, {"", 0},          {"/askreboot", 0},
-                  {"/Shutdown", 0},   {"/REBOOT", 0},   {"/shutdown ", 0}, {"shutdown", 0}};
+    } faelle[] = {{"/reboot", 2},   {"/shutdown", 8}, {"", 0},           {"/askreboot", 0},
+                  {"/Shutdown", 0}, {"/REBOOT", 0},   {"/shutdown ", 0}, {"shutdown", 0}};
     for (const auto& fall : faelle)
         EXPECT_EQ(abschaltmodus_lesen(fall.argument), fall.modus) << fall.argument;
 }

@@ -64,13 +64,16 @@ protected:
 TEST_F(Einstellungen, AConfigurationSurvivesClosingAndStartingAgain) {
     {
         ScriptedDialogs dialoge;
+        dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
         Fenster fenster;
         TForm1& form = *fenster.Form1;
         form.FormShow();
-        // First start in an empty program folder: no chooser, the default entry is made.
+        // First start in an empty program folder: no chooser, the default entry is made and the
+        // first-steps wizard follows it.
         EXPECT_EQ(form.zustand().KonfigName, ich);
         ASSERT_NE(form.baum().standard_eintrag(), nullptr);
-        EXPECT_TRUE(dialoge.protokoll().isEmpty()) << dialoge.protokoll().join('\n').toStdString();
+        EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: frmWizard"});
+        dialoge.protokoll_leeren();
 
         FolderNode* anna = form.baum().pfad_einfuegen("/home/anna");
         form.baum().pfad_einfuegen("/home/anna/M\xfcll");
@@ -174,9 +177,11 @@ TEST_F(Einstellungen, CancellingTheChooserEndsWithoutSaving) {
 
 TEST_F(Einstellungen, RuleReferencesOnTheFolderPage) {
     ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); }); // the first-steps wizard
     Fenster fenster;
     TForm1& form = *fenster.Form1;
     form.FormShow();
+    dialoge.protokoll_leeren();
     // No rules: the rule boxes stay disabled, the lists empty.
     FolderNode* anna = form.baum().pfad_einfuegen("/home/anna");
     anna->Daten.InheritSettings = 0;
@@ -243,8 +248,10 @@ TEST_F(Einstellungen, ADamagedSettingsFileIsSetAsideWithANotice) {
     // Treated as missing: the pruned configuration is made anew, the damaged file kept aside.
     ASSERT_NE(form.baum().standard_eintrag(), nullptr);
     EXPECT_EQ(lies_datei(pfad + ".defekt").value_or("").size(), 30);
-    ASSERT_EQ(dialoge.protokoll().size(), 1);
-    EXPECT_TRUE(dialoge.protokoll()[0].contains("beschädigt"));
+    // The new configuration's default entry brings the first-steps wizard, then the notice.
+    ASSERT_EQ(dialoge.protokoll().size(), 2);
+    EXPECT_EQ(dialoge.protokoll()[0], "modal: frmWizard");
+    EXPECT_TRUE(dialoge.protokoll()[1].contains("beschädigt"));
 }
 
 } // namespace

@@ -10,12 +10,12 @@
 
 namespace qibtest {
 
-// A throw-away folder under the test home, made and removed with POSIX calls so that file
+// A throw-away folder in the temporary folder, made and removed with POSIX calls so that file
 // names which are not valid UTF-8 are listed and cleaned up like any other.
 class TempOrdner final {
 public:
     TempOrdner() {
-        QByteArray muster = qgetenv("HOME");
+        QByteArray muster = qgetenv("TMPDIR");
         if (muster.isEmpty())
             muster = "/tmp";
         muster += "/qibtest-XXXXXX";

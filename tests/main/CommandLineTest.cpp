@@ -166,16 +166,23 @@ struct Fall {
 // Each row names the rule it pins.
 const Fall faelle[] = {
     {"AloneBacksUpAndEnds", "", Wahl::Keine, Ziel::Schreibbar, false, "", 1, 0},
-    {"AskrebootAbbrechenRunsNothing", "/askreboot", Wahl::Abbrechen, Ziel::Schreibbar, false, "", 0, 1},
-    {"AskrebootTitleBarRunsNothing", "/askreboot", Wahl::Titelleiste, Ziel::Schreibbar, false, "", 0, 1},
-    {"AskrebootHerunterfahrenRecords9", "/askreboot", Wahl::Herunterfahren, Ziel::Schreibbar, false, "9\n", 1, 0},
-    {"AskrebootNeuStartenRecords2", "/askreboot", Wahl::NeuStarten, Ziel::Schreibbar, false, "2\n", 1, 0},
+    {"AskrebootAbbrechenRunsNothing", "/askreboot", Wahl::Abbrechen, Ziel::Schreibbar, false, "", 0,
+     1},
+    {"AskrebootTitleBarRunsNothing", "/askreboot", Wahl::Titelleiste, Ziel::Schreibbar, false, "",
+     0, 1},
+    {"AskrebootHerunterfahrenRecords9", "/askreboot", Wahl::Herunterfahren, Ziel::Schreibbar, false,
+     "9\n", 1, 0},
+    {"AskrebootNeuStartenRecords2", "/askreboot", Wahl::NeuStarten, Ziel::Schreibbar, false, "2\n",
+     1, 0},
     {"ShutdownRecords8", "/shutdown", Wahl::Keine, Ziel::Schreibbar, false, "8\n", 1, 0},
     {"RebootRecords2", "/reboot", Wahl::Keine, Ziel::Schreibbar, false, "2\n", 1, 0},
-    {"ShutdownInOtherCaseRunsWithoutShutdown", "/Shutdown", Wahl::Keine, Ziel::Schreibbar, false, "", 1, 0},
+    {"ShutdownInOtherCaseRunsWithoutShutdown", "/Shutdown", Wahl::Keine, Ziel::Schreibbar, false,
+     "", 1, 0},
     {"CancelledRunPreventsTheShutdown", "/reboot", Wahl::Keine, Ziel::Schreibbar, true, "", 1, 1},
-    {"UnwritableTargetStillShutsDown", "/shutdown", Wahl::Keine, Ziel::Unerreichbar, false, "8\n", 0, 1},
-    {"IncompleteConfigurationPreventsTheShutdown", "/shutdown", Wahl::Keine, Ziel::Keines, false, "", 0, 1},
+    {"UnwritableTargetStillShutsDown", "/shutdown", Wahl::Keine, Ziel::Unerreichbar, false, "8\n",
+     0, 1},
+    {"IncompleteConfigurationPreventsTheShutdown", "/shutdown", Wahl::Keine, Ziel::Keines, false,
+     "", 0, 1},
 };
 
 struct KommandozeileTabelle : Kommandozeile, ::testing::WithParamInterface<Fall> {};
@@ -198,12 +205,13 @@ TEST_P(KommandozeileTabelle, RunsRecordsAndEnds) {
     EXPECT_FALSE(start.fenster.Form1->isVisible());
     EXPECT_TRUE(gespeichert());
     const QString gefragt = start.dialoge.protokoll().join('\n');
-    EXPECT_EQ(gefragt.contains("frmReboot"), QByteArray(fall.argument2) == "/askreboot") << gefragt.toStdString();
+    EXPECT_EQ(gefragt.contains("frmReboot"), QByteArray(fall.argument2) == "/askreboot")
+        << gefragt.toStdString();
     EXPECT_EQ(gefragt.contains("[0] Bitte vervollständigen Sie zuerst die Konfiguration."),
               fall.ziel == Ziel::Keines);
-    EXPECT_EQ(gefragt.contains(
-                  "[2] Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. "),
-              fall.ziel == Ziel::Unerreichbar);
+    EXPECT_EQ(
+        gefragt.contains("[2] Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. "),
+        fall.ziel == Ziel::Unerreichbar);
     EXPECT_EQ(gefragt.contains("[2] Der Vorgang wurde abgebrochen!"), fall.abbrechen);
 }
 
@@ -246,7 +254,8 @@ TEST_F(Kommandozeile, ShutdownButtonSavesFirstAndShutsDownEvenAfterACancelledRun
     abbrechen_nach_erstem_ordner(start);
     form.ToolButton4->click();
     EXPECT_EQ(aufgezeichnet(), QByteArray("9\n"));
-    EXPECT_TRUE(start.dialoge.protokoll().join('\n').contains("[2] Der Vorgang wurde abgebrochen!"));
+    EXPECT_TRUE(
+        start.dialoge.protokoll().join('\n').contains("[2] Der Vorgang wurde abgebrochen!"));
 }
 
 TEST_F(Kommandozeile, ShutdownButtonWithAbbrechenSavesAndRunsNothing) {

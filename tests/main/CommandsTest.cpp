@@ -54,7 +54,8 @@ TEST(Sicherungsordner, AppendsQibSaveAndASeparatorInEitherStyle) {
         {PathStyle::posix(), "/media/usb/", "/media/usb/QIBSave/"},
     };
     for (const auto& fall : faelle)
-        EXPECT_EQ(sicherungsordner(fall.gewaehlt, fall.stil), QByteArray(fall.ziel)) << fall.gewaehlt;
+        EXPECT_EQ(sicherungsordner(fall.gewaehlt, fall.stil), QByteArray(fall.ziel))
+            << fall.gewaehlt;
 }
 
 struct Befehle : ::testing::Test {
@@ -141,7 +142,8 @@ TEST_F(Befehle, ErstellenTwiceLeavesOneDesktopLink) {
     const QByteArray name = "Archivieren und Herunterfahren oder Neu starten.desktop";
     EXPECT_EQ(TempOrdner::eintraege_von(temp.pfad() + "Schreibtisch"), QList<QByteArray>{name});
     const QByteArray link = datei_lesen(temp.pfad() + "Schreibtisch/" + name);
-    EXPECT_TRUE(link.contains("\nExec=" + exec_zeile(TForm1::programmdatei(), "/archive /askreboot") + "\n"))
+    EXPECT_TRUE(link.contains(
+        "\nExec=" + exec_zeile(TForm1::programmdatei(), "/archive /askreboot") + "\n"))
         << link.constData();
     EXPECT_TRUE(link.contains("\nPath=" + temp.pfad() + "programm/\n")) << link.constData();
     EXPECT_TRUE(dialoge.protokoll().isEmpty());
@@ -151,7 +153,8 @@ TEST_F(Befehle, ALinkThatCannotBeWrittenIsReported) {
     datei_schreiben(temp.pfad() + "Schreibtisch", "eine Datei, kein Ordner");
     form->Button1->click();
     ASSERT_EQ(dialoge.protokoll().size(), 1);
-    EXPECT_TRUE(dialoge.protokoll().front().startsWith("nachricht (ungeplant): ")) << dialoge.protokoll().front().toStdString();
+    EXPECT_TRUE(dialoge.protokoll().front().startsWith("nachricht (ungeplant): "))
+        << dialoge.protokoll().front().toStdString();
 }
 
 TEST_F(Befehle, FolderInformationNamesTheArchiveOrSaysThereIsNone) {
@@ -180,11 +183,47 @@ TEST_F(Befehle, FolderInformationNamesTheArchiveOrSaysThereIsNone) {
     EXPECT_EQ(info.lbInfo->text(), QString::fromUtf8("Sicherungsdatei für 'Daten':"));
     EXPECT_EQ(info.edInfo->text().toStdString(), "--Keine Sicherung--");
 
-    const QByteArray archiv = Archivbenennung(baum, ziel, form->zustand().KonfigName).archivdatei(daten);
+    const QByteArray archiv =
+        Archivbenennung(baum, ziel, form->zustand().KonfigName).archivdatei(daten);
     datei_schreiben(archiv, "zip");
     zeigen(daten);
     EXPECT_EQ(info.edInfo->text().toUtf8(), archiv);
     EXPECT_EQ(dialoge.protokoll(), QStringList(2, "modal: frmInfo"));
+}
+
+TEST_F(Befehle, RemovingAFolderDeletesItsArchivesAndThoseBelowIt) {
+    FolderTree& baum = form->baum();
+    baum.standard_anlegen();
+    for (const char* ordner : {"A", "A/B", "C"})
+        ordner_anlegen(temp.pfad() + ordner);
+    FolderNode* a = baum.pfad_einfuegen(temp.pfad() + "A");
+    FolderNode* b = baum.pfad_einfuegen(temp.pfad() + "A/B");
+    FolderNode* c = baum.pfad_einfuegen(temp.pfad() + "C");
+    a->Daten.ArchiveTag.setText("00.zip");
+    b->Daten.ArchiveTag.setText("01.zip");
+    c->Daten.ArchiveTag.setText("02.zip");
+    const QByteArray ziel = temp.pfad() + "Z/";
+    ordner_anlegen(ziel.chopped(1));
+    const Archivbenennung benennung(baum, ziel, form->zustand().KonfigName);
+    const QByteArray archivA = benennung.archivdatei(a), archivB = benennung.archivdatei(b),
+                     archivC = benennung.archivdatei(c);
+    for (const QByteArray& archiv : {archivA, archivB, archivC})
+        datei_schreiben(archiv, "zip");
+
+    // Without a target path nothing is deleted: the names would lie in the current folder.
+    const QString vorher = QDir::currentPath();
+    QDir::setCurrent(QString::fromUtf8(ziel));
+    form->auswaehlen(c);
+    form->toolbDelete->click();
+    QDir::setCurrent(vorher);
+    EXPECT_TRUE(existiert(archivC));
+
+    form->edTargetPath->setText(QString::fromUtf8(ziel));
+    form->auswaehlen(a);
+    form->toolbDelete->click();
+    EXPECT_FALSE(existiert(archivA));
+    EXPECT_FALSE(existiert(archivB));
+    EXPECT_TRUE(existiert(archivC));
 }
 
 TEST_F(Befehle, EveryHelpLinkOpensItsTopic) {

@@ -139,7 +139,8 @@ TEST_F(OhneBildschirm, FailedFolderGivesStatus2AndTheShutdownStillFollows) {
     const QList<QByteArray> zeilen = ergebnis.zeilen();
     ASSERT_EQ(zeilen.size(), 2) << ergebnis.fehlerausgabe.constData();
     EXPECT_EQ(zeilen[0], "Nicht gesichert: " + daten);
-    EXPECT_TRUE(zeilen[1].startsWith("Fehler: Fehler bei " + daten + ": ")) << zeilen[1].constData();
+    EXPECT_TRUE(zeilen[1].startsWith("Fehler: Fehler bei " + daten + ": "))
+        << zeilen[1].constData();
     EXPECT_EQ(datei_lesen(protokoll), QByteArray("8\n"));
 }
 
@@ -151,9 +152,11 @@ TEST_F(OhneBildschirm, NoticesOfRunsThatDoNotTakePlaceGiveStatus1) {
     };
     datei_schreiben(temp.pfad() + "datei", "");
     const Fall faelle[] = {
-        {QByteArray(), {"/archive", "/reboot"},
+        {QByteArray(),
+         {"/archive", "/reboot"},
          {"Hinweis: Bitte vervollständigen Sie zuerst die Konfiguration."}},
-        {temp.pfad() + "datei/Z/", {"/archive"},
+        {temp.pfad() + "datei/Z/",
+         {"/archive"},
          {"Fehler: Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. "}},
         // The shutdown dialog answers "Abbrechen": nothing is backed up.
         {ziel, {"/archive", "/askreboot"}, {""}},

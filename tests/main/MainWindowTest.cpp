@@ -197,7 +197,9 @@ TEST_F(MainWindow, AddingAFolderScansSortsSelectsAndCleansUp) {
     QTemporaryDir temp;
     ASSERT_TRUE(QDir(temp.path()).mkpath("projekt/unter"));
     baum.standard_anlegen();
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); }); // the first-steps wizard
     form.show();
+    dialoge.protokoll_leeren();
     form.ItemTree->setCurrentIndex(form.baummodell().index_von(baum.standard_eintrag()));
     const QByteArray projekt = QFile::encodeName(temp.path()) + "/projekt";
 

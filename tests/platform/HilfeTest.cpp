@@ -39,8 +39,8 @@ TEST_F(HilfeTest, TopicsOpenTheirPageOnlyWhenTheHelpIsThere) {
     EXPECT_TRUE(geoeffnet.isEmpty());
     ordner_anlegen();
     hilfe.thema("ziel_password.htm");
-    for (const char* fremd : {"../etc.htm", "/etc/passwd", "https://example.org/x.htm",
-                              "index.html", ".htm", "#"})
+    for (const char* fremd :
+         {"../etc.htm", "/etc/passwd", "https://example.org/x.htm", "index.html", ".htm", "#"})
         hilfe.thema(fremd);
     EXPECT_EQ(geoeffnet, QStringList{seite("ziel_password.htm")});
     EXPECT_TRUE(dialoge.protokoll().isEmpty());

@@ -32,7 +32,8 @@ TEST(ExecZeile, QuotesTheProgramPathAsDesktopEntriesRequire) {
         const char* erwartet;
     } faelle[] = {
         {"/opt/qib/qibarchiver", R"("/opt/qib/qibarchiver" /archive)"},
-        {"/home/anna/Meine Programme/qibarchiver", R"("/home/anna/Meine Programme/qibarchiver" /archive)"},
+        {"/home/anna/Meine Programme/qibarchiver",
+         R"("/home/anna/Meine Programme/qibarchiver" /archive)"},
         {R"(/x/a"b`c$d\e/q)", R"("/x/a\"b\`c\$d\\e/q" /archive)"},
         {"/x/100%/q", R"("/x/100%%/q" /archive)"},
     };
@@ -72,8 +73,10 @@ TEST_F(Starteintraege, EntryWithoutExecLineCountsAsMissing) {
 TEST_F(Starteintraege, ASecondLinkOfTheSameNameReplacesTheFirst) {
     const QByteArray desktop = temp.pfad() + "Schreibtisch";
     const QByteArray name = "Archivieren und Herunterfahren oder Neu starten";
-    desktop_verknuepfung_schreiben(desktop, name, "/alt/qibarchiver", "/alt/", "/archive /askreboot");
-    desktop_verknuepfung_schreiben(desktop, name, "/opt/qibarchiver", "/opt/", "/archive /askreboot");
+    desktop_verknuepfung_schreiben(desktop, name, "/alt/qibarchiver", "/alt/",
+                                   "/archive /askreboot");
+    desktop_verknuepfung_schreiben(desktop, name, "/opt/qibarchiver", "/opt/",
+                                   "/archive /askreboot");
 
     EXPECT_EQ(qibtest::TempOrdner::eintraege_von(desktop), QList<QByteArray>{name + ".desktop"});
     const QByteArray link = desktop + "/" + name + ".desktop";

@@ -1,6 +1,7 @@
 // Guards the unzip library against damaged and hostile archives: names that lead outside the
 // base folder, links, entries sharing their data (zip bombs), lying sizes, broken directories
 // and extra fields. None may crash it, write outside the base folder or write a damaged file.
+// Names in the OEM code page of old MS-DOS and Windows tools become UTF-8.
 #include "RawZip.h"
 #include "ZipLibTestSupport.h"
 
@@ -198,6 +199,22 @@ TEST_F(HostileArchiveTest, UnsupportedMethodsAreSkippedWithAClearMessage)
     for (const CallbackCall& c : log.withAction(QIB_ACTION_MESSAGE))
         named = named || c.text.find("BZIP2") != std::string::npos;
     EXPECT_TRUE(named) << log.dump();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HostileArchiveTest, OemNamesFromMsDosToolsBecomeUtf8)
+{
+    RawEntry oem{"Gr\x81\xE1" "e\\Br\x94tchen.txt", "x"}; // code page 850, "\" as separator
+    oem.versionMadeBy = 0 << 8 | 20;
+    RawEntry flagged{"Grüße.txt", "y"};
+    flagged.versionMadeBy = 0 << 8 | 20;
+    flagged.flags = 0x0800;
+    EXPECT_EQ(extractRaw(buildZip({oem, flagged})), 2) << log.dump();
+    EXPECT_EQ(written(), (std::vector<std::pair<std::string, std::string>>{
+                             {"ziel/innen/Grüße.txt", "y"}, {"ziel/innen/Grüße/Brötchen.txt", "x"}}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fstream>
 #include <numeric>
 #include <sys/stat.h>
 
@@ -477,6 +478,33 @@ TEST_F(ZipLibTest, DamagedArchiveIsNeverRewritten)
     EXPECT_TRUE(log.hasMessage(QIB_ERR_FORMAT));
     EXPECT_EQ(zipDelete(archive, {"a.txt"}, log), 0);
     EXPECT_EQ(readFile(archive), garbage);
+}
+
+TEST_F(ZipLibTest, FileThatChangesOrVanishesWhileReadIsLeftOut)
+{
+    writeFile(src + "/a.txt", "a");
+    writeFile(src + "/b.txt", "b");
+    writeFile(src + "/gross.log", sampleText(20u << 20, 12)); // streamed
+    bool inLargeFile = false;
+    log.answer = [&](CallbackRecord& r) {
+        if (r.ActionCode == QIB_ACTION_TOTAL_FILES)
+            fs::remove(src + "/b.txt"); // listed, but gone before it is read
+        if (r.ActionCode == QIB_ACTION_FILE_START)
+            inLargeFile = std::string(r.Text) == "src/gross.log";
+        if (r.ActionCode == QIB_ACTION_BYTES_DONE && inLargeFile) {
+            std::ofstream(src + "/gross.log", std::ios::app) << "waehrend des Lesens angehaengt";
+            inLargeFile = false;
+        }
+        return false;
+    };
+    AddOptions options;
+    options.dirEntries = false;
+    EXPECT_EQ(add(options), 1);
+    const auto codes = log.messageCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), QIB_ERR_CHANGED), 2) << log.dump();
+    EXPECT_EQ(storedNames(archive), std::vector<std::string>{"src/a.txt"});
+    std::string out;
+    EXPECT_EQ(runCommand("unzip -tq " + shellQuoted(archive), &out), 0) << out;
 }
 
 TEST_F(ZipLibTest, MoveDeletesAddedFilesAfterSuccess)

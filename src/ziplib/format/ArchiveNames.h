@@ -19,6 +19,11 @@ std::string storedName(std::string_view path, std::string_view rootDir, bool wit
 // The folder part of a stored name ("a/b/c.txt" gives "a/b/"), empty for a bare name.
 std::string storedFolder(std::string_view name);
 
+// The name an entry is extracted under: names from MS-DOS and Windows tools without the
+// UTF-8 flag are in the OEM code page (850 for Western Europe) and become UTF-8; all others
+// are taken byte for byte.
+std::string extractionName(std::string_view stored, bool utf8Flag, bool fromMsDos);
+
 // The path components of a stored name for extraction, or nothing when the name must be
 // refused: empty, absolute, with a drive letter, with a ".." component or a zero byte.
 // Components "." and empty ones are dropped.

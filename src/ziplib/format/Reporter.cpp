@@ -30,7 +30,7 @@ bool Reporter::send(QibAction action, int32_t errorCode, uint32_t size, std::str
     record_.ErrorCode = errorCode;
     record_.Size = size;
     const size_t length = std::min(text.size(), sizeof record_.Text - 1);
-    if (length != 0) // an empty view may hold no address, which memcpy must not get
+    if (length > 0)
         std::memcpy(record_.Text, text.data(), length);
     if (callback_ != nullptr && callback_(&record_) != 0)
         stop_ = true;

@@ -187,7 +187,9 @@ void ExtractOperation::extractEntry(size_t index)
         skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
         return;
     }
-    const auto components = safeComponents(entry.name, entry.backslashIsSeparator());
+    const auto components = safeComponents(
+        extractionName(entry.name, (entry.flags & kFlagUtf8) != 0, entry.backslashIsSeparator()),
+        entry.backslashIsSeparator());
     if (!components) {
         skip(entry, QIB_SKIP_UNSAFE, QIB_ERR_UNSAFE_NAME, 0, "Unsicherer Name abgewiesen: ");
         return;

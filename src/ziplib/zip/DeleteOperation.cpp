@@ -22,7 +22,10 @@ int32_t deleteEntries(const ZipCommand& command, Reporter& reporter)
     for (int i = 0; command.Specs != nullptr && i < command.SpecCount; ++i) {
         if (command.Specs[i].FileSpec == nullptr)
             continue;
+        // The name as given, and in "/" form as the component may show stored names with "\";
+        // a name that really holds a backslash still matches as given.
         std::string name = command.Specs[i].FileSpec;
+        names.insert(name);
         std::replace(name.begin(), name.end(), '\\', '/');
         names.insert(std::move(name));
     }

@@ -108,6 +108,21 @@ void compressGuarded(AddJob& job, libdeflate_compressor* compressor)
     }
 }
 
+// The libraries' levels are the user's levels, but the compressor's own levels are chosen so
+// that an archive is never larger than Info-ZIP's at the same level: measured on text and
+// source code, libdeflate at 6 comes out about 0.3 % larger than Info-ZIP at 6 and at 7
+// smaller; at 8 smaller than Info-ZIP at 9 and faster than libdeflate at 9. zlib at 6 is also
+// a little larger than Info-ZIP at 6.
+int libdeflateLevel(int level)
+{
+    return level <= 5 ? level : level <= 7 ? 7 : 8;
+}
+
+int zlibLevel(int level)
+{
+    return level <= 5 ? level : level == 6 ? 7 : 9;
+}
+
 size_t costOf(const AddJob& job)
 {
     return std::min(kMemoryBudget, 2 * static_cast<size_t>(job.source.status.st_size) + (64u << 10));
@@ -152,7 +167,7 @@ CompressionPool::~CompressionPool()
 
 void CompressionPool::run()
 {
-    CompressorPtr compressor(level_ > 0 ? libdeflate_alloc_compressor(level_) : nullptr);
+    CompressorPtr compressor(level_ > 0 ? libdeflate_alloc_compressor(libdeflateLevel(level_)) : nullptr);
     std::unique_lock lock(mutex_);
     while (true) {
         while (next_ < jobs_.size() && !jobs_[next_].inMemory)
@@ -277,7 +292,7 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
 
     DeflateStream stream;
     if (deflate) {
-        if (deflateInit2(&stream.z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        if (deflateInit2(&stream.z, zlibLevel(level), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             job.error = QIB_ERR_MEMORY;
             return abandon(StreamResult::Skipped);
         }

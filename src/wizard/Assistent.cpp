@@ -1,0 +1,46 @@
+#include "wizard/Assistent.h"
+
+#include "event/Notices.h"
+#include "platform/Dateisystem.h"
+#include "platform/PathStyle.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+namespace qib {
+
+namespace {
+constexpr qsizetype Hoechstlaenge = 255;
+}
+
+QByteArray ziel_mit_qibsave(const QByteArray& gewaehlt, const PathStyle& stil) {
+    QByteArray ziel = gewaehlt;
+    if (!ziel.endsWith(stil.trenner()))
+        ziel += stil.trenner();
+    ziel += QByteArray("QIBSave") + stil.trenner();
+    if (ziel.size() > Hoechstlaenge) {
+        qsizetype ende = Hoechstlaenge;
+        // Back off over continuation bytes, then drop the lead byte whose sequence was cut.
+        while (ende > 0 && (static_cast<unsigned char>(ziel[ende]) & 0xC0) == 0x80)
+            --ende;
+        ziel.truncate(ende);
+    }
+    return ziel;
+}
+
+bool quelle_pruefen(const QByteArray& ordner, const Dateisystem& dateisystem, Hinweise& hinweise) {
+    if (ordner.isEmpty())
+        return false;
+    if (!dateisystem.ordner_existiert(ordner)) {
+        hinweise.AddEvent("Das angegebene Verzeichnis existiert nicht.", Warnung);
+        hinweise.ShowEvents();
+        return false;
+    }
+    return true;
+}
+
+QByteArray eigene_dateien() {
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+} // namespace qib
