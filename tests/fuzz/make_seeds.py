@@ -92,8 +92,20 @@ password = {
     "raw_bytes": b"\x00\xff\x80 geheim",
 }
 
+update_reply = {
+    "update": b'UPDATE|1.0.0.7|"http://127.0.0.1/qib.exe"|"Neue Version mit ""Zitat"""|Zeile zwei',
+    "noupdate": b"NOUPDATE",
+    "info_words": b"  Wartung heute | ab 20 Uhr |",
+    "empty": b"",
+    "nul": b"UPDATE|1\x00|x",
+    "pipes": b'||||"|"||',
+    "unclosed": b'"offen | noch',
+    "controls": b"\x01\x02UPDATE\t|\r\n2.0|\x1f",
+}
+
 for name, seeds in (("settings_file_fuzz", settings), ("user_ini_fuzz", ini),
-                    ("rules_file_fuzz", rules), ("password_fuzz", password)):
+                    ("rules_file_fuzz", rules), ("password_fuzz", password),
+                    ("update_reply_fuzz", update_reply)):
     folder = os.path.join(HERE, "corpus", name)
     os.makedirs(folder, exist_ok=True)
     for seed, content in seeds.items():

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,14 @@ void schreiben(const QByteArray& pfad, const QByteArray& inhalt) {
     ASSERT_GE(fd, 0) << pfad.constData();
     ASSERT_EQ(::write(fd, inhalt.constData(), size_t(inhalt.size())), inhalt.size());
     ::close(fd);
+}
+
+// The file operation at which the run of the given round is killed: the golden-ratio sequence
+// spreads the rounds evenly over the run's operations without falling into step with a run
+// that repeats itself (twenty saves of the same four files).
+int kill_punkt(int runde, int schritte) {
+    const double anteil = std::fmod(runde * 0.6180339887498949, 1.0);
+    return 1 + std::min(schritte - 1, int(anteil * schritte));
 }
 
 // Files are made a few seconds older than now, so that each change is surely newer.
@@ -89,8 +98,10 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
     QList<QByteArray> ordner = {"A", "B", "B/C", "Gross"};
     for (int i = 0; i < kills / 5; ++i)
         ordner.append("B/Mehr" + QByteArray::number(i));
-    for (const QByteArray& o : ordner)
+    for (const QByteArray& o : ordner) {
         s.ordner(o);
+        schreiben(s.daten + "/" + o + "/start.txt", o);
+    }
     for (int i = 0; i < 4; ++i) {
         schreiben(s.daten + "/A/a" + QByteArray::number(i) + ".txt", QByteArray("a").repeated(1000 * i));
         schreiben(s.daten + "/B/b" + QByteArray::number(i) + ".bin", zufall(20000, quint32(i)));
@@ -136,8 +147,7 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
             vorher[archiv] = archivinhalt(archiv);
         const auto jetzt = ordnerinhalt(s.daten);
 
-        // The kill points walk through the whole run, from its first file operation to its last.
-        const int killBei = 1 + (runde - 1) * (schritte - 1) / std::max(1, kills - 1);
+        const int killBei = kill_punkt(runde, schritte);
         const Laufergebnis getoetet = s.lauf("sichern", {}, schim.umgebung(killBei));
         bilanz.kills += getoetet.getoetet ? 1 : 0;
 
@@ -204,7 +214,7 @@ TEST(Absturz, KilledSavesOfTheSettingsLeaveTheOldOrTheNewConfiguration) {
     int getoetet = 0;
     for (int runde = 1; runde <= kills; ++runde) {
         const Konfigstand vorher = s.konfiguration_lesen();
-        const int killBei = 1 + (runde - 1) * (schritte - 1) / std::max(1, kills - 1);
+        const int killBei = kill_punkt(runde, schritte);
         getoetet += s.lauf("speichern", wiederholungen, schim.umgebung(killBei)).getoetet ? 1 : 0;
         // Each file holds what it held before the run or the changed form of one save.
         const Konfigstand stand = s.konfiguration_lesen();

@@ -91,7 +91,7 @@ Laufergebnis sichern_mit_eingriff(const Sandkasten& s, const QByteArray& ordner,
 } // namespace
 
 TEST(Rechte, UnreadableFilesAndFoldersAreSkippedAndReported) {
-    // The test home may lie in a folder that other users cannot enter (a clone below /root).
+    // TMPDIR may name a folder that other users cannot enter.
     Sandkasten s(::geteuid() == 0 ? QByteArray("/tmp") : QByteArray());
     s.ordner("Lesbar");
     s.ordner("Teilweise");

@@ -33,12 +33,15 @@ bool Laufergebnis::hat_meldung(const QByteArray& teil) const {
 }
 
 SandkastenOrt::SandkastenOrt(const QByteArray& basis) {
-    // TempOrdner takes its place from HOME.
-    const QByteArray home = qgetenv("HOME");
+    // TempOrdner takes its place from TMPDIR.
+    const QByteArray vorher = qgetenv("TMPDIR");
     if (!basis.isEmpty())
-        qputenv("HOME", basis);
+        qputenv("TMPDIR", basis);
     Ort.emplace();
-    qputenv("HOME", home);
+    if (vorher.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", vorher);
 }
 
 Sandkasten::Sandkasten(const QByteArray& basis)

@@ -19,6 +19,7 @@ settings_file_fuzz settings_file_fuzz_fuzzer tests/fuzz/corpus/settings_file_fuz
 user_ini_fuzz user_ini_fuzz_fuzzer tests/fuzz/corpus/user_ini_fuzz
 rules_file_fuzz rules_file_fuzz_fuzzer tests/fuzz/corpus/rules_file_fuzz
 password_fuzz password_fuzz_fuzzer tests/fuzz/corpus/password_fuzz
+update_reply_fuzz update_reply_fuzz_fuzzer tests/fuzz/corpus/update_reply_fuzz
 zip_reader zip_reader_fuzzer tests/zip/fuzz/corpus
 unzip ziplib_unzip_fuzzer tests/ziplib/fuzz/corpus
 "
@@ -73,7 +74,8 @@ run_replay() {
     done
 }
 
-# The reliability tests of the normal build, with the environment ctest gives them.
+# The reliability tests of the normal build, with the environment ctest gives them; their
+# folders go to the disk (the large case needs about 7 GB), not to the memory file system.
 run_tests() {
     cmake -S . -B build -G Ninja >/dev/null
     nice cmake --build build -j2 --target reliability_tests
@@ -82,7 +84,7 @@ run_tests() {
     env QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home/.config" \
         XDG_DATA_HOME="$home/.local/share" XDG_DESKTOP_DIR="$home/Desktop" \
         QIB_PROGRAMMORDNER="$home/program/" QIB_SHUTDOWN_LOG="$home/shutdown.log" \
-        QIB_UPDATE_HOST=127.0.0.1:9 QIB_BIN_DIR="$ROOT/build/bin" \
+        QIB_UPDATE_HOST=127.0.0.1:9 QIB_BIN_DIR="$ROOT/build/bin" TMPDIR="$home" \
         build/tests/reliability_tests "$@"
 }
 
