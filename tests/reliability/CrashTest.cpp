@@ -28,13 +28,6 @@ int anzahl_kills(int vorgabe) {
     return ok && wert > 0 ? wert : vorgabe;
 }
 
-void schreiben(const QByteArray& pfad, const QByteArray& inhalt) {
-    const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ASSERT_GE(fd, 0) << pfad.constData();
-    ASSERT_EQ(::write(fd, inhalt.constData(), size_t(inhalt.size())), inhalt.size());
-    ::close(fd);
-}
-
 // The file operation at which the run of the given round is killed: the golden-ratio sequence
 // spreads the rounds evenly over the run's operations without falling into step with a run
 // that repeats itself (twenty saves of the same four files).
@@ -48,18 +41,6 @@ void zurueckdatieren(const QByteArray& pfad, int runde) {
     const time_t zeit = ::time(nullptr) - 100000 + runde * 10;
     const utimbuf zeiten{zeit, zeit};
     ::utime(pfad.constData(), &zeiten);
-}
-
-QByteArray zufall(qsizetype bytes, quint32 saat) {
-    QByteArray daten(bytes, '\0');
-    quint32 x = saat * 2654435761u + 1;
-    for (char& c : daten) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = char(x);
-    }
-    return daten;
 }
 
 // The shim, and the count of changing file operations of the last run.
@@ -182,6 +163,8 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
                                     << danach.stderrText.constData();
         for (const QByteArray& name : TempOrdner::eintraege_von(s.ziel))
             EXPECT_TRUE(erlaubt_im_ziel(name)) << "übrig: " << name.constData();
+        EXPECT_EQ(TempOrdner::eintraege_von(s.programm),
+                  (QList<QByteArray>{"einstellungen_Test.dat", "regeln_Test.dat", "user.ini"}));
         bool gefunden = false;
         for (const QByteArray& archiv : archive_in(s.ziel))
             gefunden = gefunden || archivinhalt(archiv).count(neu.mid(1)) == 1;

@@ -16,25 +16,6 @@ using namespace qibtest;
 
 namespace {
 
-void schreiben(const QByteArray& pfad, const QByteArray& inhalt) {
-    const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ASSERT_GE(fd, 0) << pfad.constData();
-    ASSERT_EQ(::write(fd, inhalt.constData(), size_t(inhalt.size())), inhalt.size());
-    ::close(fd);
-}
-
-QByteArray zufall(qsizetype bytes) {
-    QByteArray daten(bytes, '\0');
-    quint32 x = 12345;
-    for (char& c : daten) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = char(x);
-    }
-    return daten;
-}
-
 enum class Platte { Tmpfs, Schim };
 
 struct VollePlatte : ::testing::TestWithParam<Platte> {
@@ -79,7 +60,7 @@ TEST_P(VollePlatte, RunEndsWithFailureNoticesAndStatus2AndOldArchivesStayIntact)
         vorher[archiv] = sha256_datei(archiv);
 
     // 6 MB that do not compress do not fit on the 4 MB disk, nor in the shim's 64 KB.
-    schreiben(s.daten + "/A/gross.bin", zufall(6 << 20));
+    schreiben(s.daten + "/A/gross.bin", zufall(6 << 20, 3));
     schreiben(s.daten + "/B/neu.txt", "neu");
     const Laufergebnis voller = s.lauf("sichern", {}, voll(64 << 10), {}, 300);
     EXPECT_EQ(voller.status, 2) << voller.stderrText.constData();

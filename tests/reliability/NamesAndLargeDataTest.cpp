@@ -17,13 +17,6 @@ using namespace qibtest;
 
 namespace {
 
-void schreiben(const QByteArray& pfad, const QByteArray& inhalt) {
-    const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ASSERT_GE(fd, 0) << pfad.constData();
-    ASSERT_EQ(::write(fd, inhalt.constData(), size_t(inhalt.size())), inhalt.size());
-    ::close(fd);
-}
-
 long umgebungszahl(const char* name, long vorgabe) {
     bool ok = false;
     const long wert = qEnvironmentVariable(name).toLong(&ok);
@@ -106,11 +99,11 @@ TEST(GrosseDaten, SparseFileAndManyFilesBackUpRestoreBitForBitInBoundedMemory) {
         ASSERT_GE(fd, 0);
         const qint64 groesse = qint64(megabytes) << 20;
         ASSERT_EQ(::ftruncate(fd, groesse), 0);
-        QByteArray zufall(4096, '\0');
+        QByteArray block(4096, '\0');
         for (qint64 stelle = 0; stelle < groesse; stelle += qint64(512) << 20) {
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(zufall.data()),
-                                                  zufall.size() / 4);
-            ASSERT_EQ(::pwrite(fd, zufall.constData(), size_t(zufall.size()), stelle), 4096);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()),
+                                                  block.size() / 4);
+            ASSERT_EQ(::pwrite(fd, block.constData(), size_t(block.size()), stelle), 4096);
         }
         ASSERT_EQ(::pwrite(fd, "ende", 4, groesse - 4), 4);
         ::close(fd);

@@ -20,25 +20,6 @@ using namespace qibtest;
 
 namespace {
 
-void schreiben(const QByteArray& pfad, const QByteArray& inhalt) {
-    const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ASSERT_GE(fd, 0) << pfad.constData();
-    ASSERT_EQ(::write(fd, inhalt.constData(), size_t(inhalt.size())), inhalt.size());
-    ::close(fd);
-}
-
-QByteArray zufall(qsizetype bytes, quint32 saat) {
-    QByteArray daten(bytes, '\0');
-    quint32 x = saat * 2654435761u + 1;
-    for (char& c : daten) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = char(x);
-    }
-    return daten;
-}
-
 // Under root the child runs as "nobody", for whom the permissions count.
 QStringList ohne_vorrechte() {
     if (::geteuid() != 0)

@@ -97,6 +97,11 @@ std::map<QByteArray, QByteArray> archivinhalt(const QByteArray& archiv, const QB
 std::map<QByteArray, QByteArray> ordnerinhalt(const QByteArray& ordner);
 QByteArray sha256_datei(const QByteArray& pfad);
 
+// Writes the file by its byte name (fails the test when it cannot).
+void schreiben(const QByteArray& pfad, const QByteArray& inhalt);
+// Bytes that do not compress, the same for the same seed.
+QByteArray zufall(qsizetype bytes, quint32 saat);
+
 // The archives (qib_*.zip) in a folder, and every other file name found there.
 QList<QByteArray> archive_in(const QByteArray& ordner);
 
