@@ -26,9 +26,12 @@ class TfrmArchive::EngineAdapter final : public RunZip {
 public:
     explicit EngineAdapter(TZipEngine& engine) : Engine(engine) {}
 
-    // The engine's OnMessage: nothing is shown during a run, the first error is kept.
+    // The engine's OnMessage: nothing is shown during a run, the first error is kept, and so
+    // is every file the library had to pass over.
     void meldung(int ErrCode, const QByteArray& Message) {
         const int id = Engine.LastErrorCode();
+        if (ErrCode != 0)
+            Uebergangen.append(Message);
         if (Erste.isEmpty() && (ErrCode != 0 || (id != 0 && !ist_warnung(id))))
             Erste = Message;
     }
@@ -51,8 +54,15 @@ public:
         Engine.AddOptions.setFlag(AddEncrypt, job.AddEncrypt);
         Engine.FSpecArgs = job.FSpecArgs;
         Engine.FSpecArgsExcl = job.FSpecArgsExcl;
+        Uebergangen.clear();
         Engine.AddFiles();
-        return ergebnis();
+        // The library completes the archive without a file it cannot read or that changes
+        // while it is read; that file is not backed up, so the folder counts as failed.
+        if (const ZipFehler fehler = ergebnis())
+            return fehler;
+        if (!Uebergangen.isEmpty())
+            return Uebergangen.join("; ");
+        return std::nullopt;
     }
     ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) override {
         Engine.FSpecArgs = FSpecArgs;
@@ -80,6 +90,7 @@ private:
 
     TZipEngine& Engine;
     QByteArray Erste;
+    QList<QByteArray> Uebergangen;
 };
 
 TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,

@@ -1,6 +1,7 @@
 #include "config/DateiZugriff.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -43,6 +44,27 @@ QByteArray ordner_von(const QByteArray& pfad) {
     return slash == 0 ? QByteArray("/") : pfad.left(slash);
 }
 
+// The temporary file of a save is the file's name, this marker and six random characters.
+constexpr char TempMarke[] = ".qibtmp-";
+constexpr qsizetype TempZufall = 6;
+
+// A save that was killed before its rename leaves its temporary file behind; the next save of
+// the same file removes it, so that crashes do not pile up files in the program folder and
+// the target folder.
+void reste_entfernen(const QByteArray& pfad) {
+    const QByteArray ordner = ordner_von(pfad);
+    const QByteArray praefix = pfad.mid(pfad.lastIndexOf('/') + 1) + TempMarke;
+    DIR* d = ::opendir(ordner.constData());
+    if (!d)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name.size() == praefix.size() + TempZufall && name.startsWith(praefix))
+            ::unlink((ordner + '/' + name).constData());
+    }
+    ::closedir(d);
+}
+
 } // namespace
 
 std::optional<QByteArray> lies_datei(const QByteArray& pfad) {
@@ -68,7 +90,8 @@ std::optional<QByteArray> lies_datei(const QByteArray& pfad) {
 }
 
 void schreibe_datei_atomar(const QByteArray& pfad, const QByteArray& inhalt) {
-    QByteArray temp = pfad + ".XXXXXX";
+    reste_entfernen(pfad);
+    QByteArray temp = pfad + TempMarke + QByteArray(TempZufall, 'X');
     Deskriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         fehler(pfad);

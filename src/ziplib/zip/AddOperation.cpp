@@ -128,6 +128,8 @@ bool AddOperation::selectJobs(const std::vector<SourceFile>& files)
     const bool freshen = command_.AddFreshen != 0 && !update;
     const auto since = fromDate(command_);
     const auto suffixes = storeSuffixes(command_.StoreSuffixes);
+    // One allocation: growing a vector of 70,000 jobs would hold two copies at its peak.
+    jobs_.reserve(files.size());
     for (const SourceFile& file : files) {
         const auto found = archived.find(file.name);
         const bool exists = found != archived.end();
