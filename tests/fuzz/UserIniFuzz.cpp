@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)qib::lies_benutzerdaten(ini, abschnitt, 1.0, locale);
 
     // A configuration of the file (or a new one) gets new values, saved and read back.
-    const QByteArray konfig = abschnitte.isEmpty() ? QByteArray("Max Muster (alt)") : abschnitte.front();
+    const QByteArray konfig =
+        abschnitte.isEmpty() ? QByteArray("Max Muster (alt)") : abschnitte.front();
     qib::Benutzerdaten neu;
     neu.TargetPath = "/ziel/Sicherung/";
     neu.ExtractPath = "/wiederherstellung";

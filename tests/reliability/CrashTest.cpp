@@ -84,7 +84,8 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
         schreiben(s.daten + "/" + o + "/start.txt", o);
     }
     for (int i = 0; i < 4; ++i) {
-        schreiben(s.daten + "/A/a" + QByteArray::number(i) + ".txt", QByteArray("a").repeated(1000 * i));
+        schreiben(s.daten + "/A/a" + QByteArray::number(i) + ".txt",
+                  QByteArray("a").repeated(1000 * i));
         schreiben(s.daten + "/B/b" + QByteArray::number(i) + ".bin", zufall(20000, quint32(i)));
         schreiben(s.daten + "/B/C/c" + QByteArray::number(i) + ".txt", "c" + QByteArray::number(i));
     }
@@ -142,8 +143,8 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
             for (const auto& [name, hash] : inhalt) {
                 const QByteArray relativ = ("/" + name).mid(s.daten.size() + 1);
                 const auto datei = jetzt.find(relativ);
-                neuerStand = neuerStand && (datei == jetzt.end() ? alt.count(name) == 1
-                                                                 : datei->second == hash);
+                neuerStand = neuerStand &&
+                             (datei == jetzt.end() ? alt.count(name) == 1 : datei->second == hash);
             }
             const bool ok = unzip_t(archiv) && (inhalt == alt || neuerStand);
             if (!ok) {

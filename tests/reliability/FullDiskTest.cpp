@@ -41,8 +41,8 @@ struct VollePlatte : ::testing::TestWithParam<Platte> {
 
 TEST_P(VollePlatte, RunEndsWithFailureNoticesAndStatus2AndOldArchivesStayIntact) {
     if (GetParam() == Platte::Tmpfs) {
-        eingehaengt = ::mount("tmpfs", s.ziel.chopped(1).constData(), "tmpfs", 0,
-                              "size=4m,mode=0777") == 0;
+        eingehaengt =
+            ::mount("tmpfs", s.ziel.chopped(1).constData(), "tmpfs", 0, "size=4m,mode=0777") == 0;
         if (!eingehaengt)
             GTEST_SKIP() << "tmpfs kann nicht eingehängt werden; der Schim-Fall prüft dasselbe";
     }
@@ -68,7 +68,8 @@ TEST_P(VollePlatte, RunEndsWithFailureNoticesAndStatus2AndOldArchivesStayIntact)
     for (const auto& [archiv, hash] : vorher) {
         EXPECT_TRUE(unzip_t(archiv)) << archiv.constData();
         if (archiv.contains("(A)")) {
-            EXPECT_EQ(sha256_datei(archiv), hash) << "altes Archiv verändert: " << archiv.constData();
+            EXPECT_EQ(sha256_datei(archiv), hash)
+                << "altes Archiv verändert: " << archiv.constData();
         }
     }
     for (const QByteArray& name : TempOrdner::eintraege_von(s.ziel))

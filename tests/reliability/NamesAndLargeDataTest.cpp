@@ -42,7 +42,8 @@ void archive_pruefen(const Sandkasten& s) {
 }
 
 // Restores every archive below the restore folder and compares it with the data folder.
-Laufergebnis wiederherstellen_und_vergleichen(const Sandkasten& s, const QStringList& vorsatz = {}) {
+Laufergebnis wiederherstellen_und_vergleichen(const Sandkasten& s,
+                                              const QStringList& vorsatz = {}) {
     const Laufergebnis wieder = s.lauf("wiederherstellen", {}, {}, vorsatz, 7200);
     EXPECT_EQ(wieder.status, 0) << wieder.stderrText.constData();
     const auto original = ordnerinhalt(s.daten);
@@ -64,8 +65,15 @@ TEST(Namen, HostileFileAndFolderNamesBackUpAndRestoreToTheSameBytes) {
     // Blanks, umlauts, emoji, a leading dash, a backslash, a colon, bytes that are not UTF-8
     // and a name that is all of them at once.
     const QList<QByteArray> namen = {
-        "mit  Leer zeichen ", "Umlaute äöüß ÄÖÜ", "Emoji 😀🎉", "-führender Strich",
-        "--rf", "back\\slash", "Doppel:punkt", "C:\\nicht ein Pfad", QByteArray("\xff\xfe\x80 nicht utf8 \xe4"),
+        "mit  Leer zeichen ",
+        "Umlaute äöüß ÄÖÜ",
+        "Emoji 😀🎉",
+        "-führender Strich",
+        "--rf",
+        "back\\slash",
+        "Doppel:punkt",
+        "C:\\nicht ein Pfad",
+        QByteArray("\xff\xfe\x80 nicht utf8 \xe4"),
         QByteArray("-😀 a\\b:c \xc3\x28"),
     };
     Sandkasten s;
@@ -117,12 +125,13 @@ TEST(GrosseDaten, SparseFileAndManyFilesBackUpRestoreBitForBitInBoundedMemory) {
     const Laufergebnis lauf = s.lauf("sichern", {}, {}, {"/usr/bin/time", "-v"}, 7200);
     ASSERT_EQ(lauf.status, 0) << lauf.stderrText.constData();
     const double sichernMb = spitzenspeicher_mb(lauf);
-    std::printf("Sicherung von %ld MB und %ld Dateien: Spitzenspeicher %.1f MB\n", megabytes, anzahl,
-                sichernMb);
+    std::printf("Sicherung von %ld MB und %ld Dateien: Spitzenspeicher %.1f MB\n", megabytes,
+                anzahl, sichernMb);
     EXPECT_GT(sichernMb, 0.0);
     EXPECT_LT(sichernMb, 200.0);
     archive_pruefen(s);
-    const double wiederMb = spitzenspeicher_mb(wiederherstellen_und_vergleichen(s, {"/usr/bin/time", "-v"}));
+    const double wiederMb =
+        spitzenspeicher_mb(wiederherstellen_und_vergleichen(s, {"/usr/bin/time", "-v"}));
     std::printf("Wiederherstellung: Spitzenspeicher %.1f MB\n", wiederMb);
     EXPECT_GT(wiederMb, 0.0);
     EXPECT_LT(wiederMb, 200.0);

@@ -36,7 +36,8 @@ void archive_heil(const Sandkasten& s, const std::map<QByteArray, QList<QByteArr
         for (const auto& [name, hash] : archivinhalt(archiv)) {
             const auto datei = fassungen.find(("/" + name).mid(s.daten.size() + 1));
             if (datei != fassungen.end()) {
-                EXPECT_TRUE(datei->second.contains(hash)) << "beschädigter Eintrag " << name.constData();
+                EXPECT_TRUE(datei->second.contains(hash))
+                    << "beschädigter Eintrag " << name.constData();
             }
         }
     }
@@ -88,10 +89,12 @@ TEST(Rechte, UnreadableFilesAndFoldersAreSkippedAndReported) {
     const Laufergebnis lauf = s.lauf("sichern", {}, {}, ohne_vorrechte());
     ::chmod((s.daten + "/Gesperrt").constData(), 0777);
     EXPECT_EQ(lauf.status, 2) << lauf.stderrText.constData();
-    EXPECT_TRUE(lauf.hat_meldung("Fehler: Fehler bei " + s.daten + "/Teilweise: Datei kann nicht gelesen werden: " +
-                                 s.daten + "/Teilweise/geheim.txt"))
+    EXPECT_TRUE(lauf.hat_meldung("Fehler: Fehler bei " + s.daten +
+                                 "/Teilweise: Datei kann nicht gelesen werden: " + s.daten +
+                                 "/Teilweise/geheim.txt"))
         << lauf.stderrText.constData();
-    EXPECT_TRUE(lauf.hat_meldung("Fehler: Fehler bei " + s.daten + "/Gesperrt")) << lauf.stderrText.constData();
+    EXPECT_TRUE(lauf.hat_meldung("Fehler: Fehler bei " + s.daten + "/Gesperrt"))
+        << lauf.stderrText.constData();
     EXPECT_TRUE(archiv_haelt(s, "Lesbar/a.txt"));
     EXPECT_TRUE(archiv_haelt(s, "Teilweise/offen.txt"));
     EXPECT_FALSE(archiv_haelt(s, "Teilweise/geheim.txt"));
@@ -125,22 +128,26 @@ TEST(Aenderung, FilesGrowingOrTruncatedAndAFolderDeletedDuringTheRunLeaveNoDamag
     // The folder goes while the folder before it is still being archived.
     schreiben(s.daten + "/Schrumpfend/datei.bin", gross);
     const Laufergebnis weg = sichern_mit_eingriff(s, "Schrumpfend", [&] {
-        ::nftw((s.daten + "/Weg").constData(),
-               [](const char* pfad, const struct stat*, int, struct FTW*) { return ::remove(pfad); },
-               8, FTW_DEPTH | FTW_PHYS);
+        ::nftw(
+            (s.daten + "/Weg").constData(),
+            [](const char* pfad, const struct stat*, int, struct FTW*) { return ::remove(pfad); },
+            8, FTW_DEPTH | FTW_PHYS);
     });
 
     // A file that changed while it was read is either in the archive in one of its versions
     // or reported as passed over, and the run then fails; a deleted folder is reported.
-    for (const auto& [lauf, ordner] : {std::pair{&wachsend, "Wachsend"}, {&schrumpfend, "Schrumpfend"}}) {
-        const bool gesichert = lauf->status == 0 && archiv_haelt(s, ordner + QByteArray("/datei.bin"));
+    for (const auto& [lauf, ordner] :
+         {std::pair{&wachsend, "Wachsend"}, {&schrumpfend, "Schrumpfend"}}) {
+        const bool gesichert =
+            lauf->status == 0 && archiv_haelt(s, ordner + QByteArray("/datei.bin"));
         const bool gemeldet = lauf->status == 2 &&
                               lauf->hat_meldung(ordner + QByteArray("/datei.bin")) &&
                               lauf->hat_meldung("geändert");
         EXPECT_TRUE(gesichert || gemeldet) << ordner << ": " << lauf->stderrText.constData();
     }
     EXPECT_EQ(weg.status, 2) << weg.stderrText.constData();
-    EXPECT_TRUE(weg.hat_meldung("Fehler: Fehler bei " + s.daten + "/Weg")) << weg.stderrText.constData();
+    EXPECT_TRUE(weg.hat_meldung("Fehler: Fehler bei " + s.daten + "/Weg"))
+        << weg.stderrText.constData();
     std::map<QByteArray, QList<QByteArray>> fassungen;
     for (const auto& [pfad, hash] : vorher)
         fassungen[pfad].append(hash);

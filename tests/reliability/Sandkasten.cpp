@@ -25,7 +25,9 @@ void anlegen(const QByteArray& pfad) {
     ::chmod(pfad.constData(), 0777);
 }
 
-QString text(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+QString text(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
+}
 
 } // namespace
 
@@ -50,9 +52,9 @@ Sandkasten::Sandkasten(const QByteArray& basis)
     : SandkastenOrt(basis), wurzel(Ort->pfad()), programm(wurzel + "programm/"),
       daten(wurzel + "daten"), ziel(wurzel + "ziel/"), wieder(wurzel + "wieder") {
     ::chmod(wurzel.constData(), 0777);
-    for (const char* ordner : {"programm", "daten", "ziel", "wieder", "home", "home/.config",
-                               "home/.config/Morvane", "home/.local", "home/.local/share",
-                               "home/Desktop"})
+    for (const char* ordner :
+         {"programm", "daten", "ziel", "wieder", "home", "home/.config", "home/.config/Morvane",
+          "home/.local", "home/.local/share", "home/Desktop"})
         anlegen(wurzel + ordner);
     baum.standard_anlegen();
 }
@@ -135,7 +137,8 @@ Laufergebnis Sandkasten::lauf(const QByteArray& modus, const QStringList& argume
         env.insert(name, extra.value(name));
     // QIB_LAUF_VORSATZ puts a tool in front of every child, to look into a run by hand
     // (e.g. "heaptrack" or "valgrind --tool=massif").
-    const QStringList werkzeug = qEnvironmentVariable("QIB_LAUF_VORSATZ").split(' ', Qt::SkipEmptyParts);
+    const QStringList werkzeug =
+        qEnvironmentVariable("QIB_LAUF_VORSATZ").split(' ', Qt::SkipEmptyParts);
     const QStringList befehl = vorsatz + werkzeug + programmaufruf(modus, argumente);
     QProcess kind;
     kind.setProcessEnvironment(env);
@@ -209,7 +212,8 @@ bool sieben_t(const QByteArray& archiv, const QByteArray& passwort) {
     return werkzeug("7z", {"t", "-bd", "-p" + text(passwort), Werkzeugname(archiv).name()}) == 0;
 }
 
-std::map<QByteArray, QByteArray> archivinhalt(const QByteArray& archiv, const QByteArray& passwort) {
+std::map<QByteArray, QByteArray> archivinhalt(const QByteArray& archiv,
+                                              const QByteArray& passwort) {
     // Names are printed as hex of their stored bytes, so that no name is lost in decoding.
     static const char* const skript =
         "import hashlib, sys, zipfile\n"
@@ -225,7 +229,8 @@ std::map<QByteArray, QByteArray> archivinhalt(const QByteArray& archiv, const QB
         "    print(raw.hex(), h.hexdigest())\n";
     QByteArray ausgabe;
     std::map<QByteArray, QByteArray> inhalt;
-    if (werkzeug("python3", {"-c", skript, Werkzeugname(archiv).name(), text(passwort)}, &ausgabe) != 0)
+    if (werkzeug("python3", {"-c", skript, Werkzeugname(archiv).name(), text(passwort)},
+                 &ausgabe) != 0)
         return inhalt;
     for (const QByteArray& zeile : ausgabe.split('\n')) {
         const QList<QByteArray> teile = zeile.split(' ');

@@ -90,7 +90,8 @@ bool unzip_t(const QByteArray& archiv, const QByteArray& passwort = {});
 bool sieben_t(const QByteArray& archiv, const QByteArray& passwort = {});
 // The archive's entries (files only), name -> SHA-256 of the content, read with Python's
 // zipfile; an empty map when the archive cannot be read.
-std::map<QByteArray, QByteArray> archivinhalt(const QByteArray& archiv, const QByteArray& passwort = {});
+std::map<QByteArray, QByteArray> archivinhalt(const QByteArray& archiv,
+                                              const QByteArray& passwort = {});
 
 // Every file below the folder, relative path (bytes) -> SHA-256 of the content, read with
 // POSIX calls so that names which are not UTF-8 work; folders are listed with the value "/".

@@ -104,8 +104,8 @@ int main(int argc, char* argv[]) {
         if (standard)
             standard->Daten.Compression = geaendert ? std::uint8_t(kompression ^ 1) : kompression;
         if (regel)
-            form1.Sonderregeln().bearbeiten(0, ersteRegel.Name,
-                                            geaendert ? ersteRegel.Regel + ";*.neu" : ersteRegel.Regel);
+            form1.Sonderregeln().bearbeiten(
+                0, ersteRegel.Name, geaendert ? ersteRegel.Regel + ";*.neu" : ersteRegel.Regel);
         form1.speicher_einstellungen();
     }
     // The save at the end writes the values as they were loaded.
@@ -120,7 +120,8 @@ int main(int argc, char* argv[]) {
 
     const bool fehlgeschlagen = fenster.frmArchive->Lauf().fehlgeschlagen();
     for (const auto& fehler : fenster.frmArchive->Lauf().fehler())
-        std::fprintf(stderr, "Fehler: %s: %s\n", fehler.pfad.constData(), fehler.meldung.constData());
+        std::fprintf(stderr, "Fehler: %s: %s\n", fehler.pfad.constData(),
+                     fehler.meldung.constData());
     if (fehlgeschlagen || dialoge.schwerste == qib::Fehler)
         return 2;
     return dialoge.schwerste == qib::Warnung ? 1 : 0;

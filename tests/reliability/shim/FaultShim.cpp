@@ -133,7 +133,9 @@ int ftruncate(int fd, off_t laenge) {
     return echt(fd, laenge);
 }
 
-int ftruncate64(int fd, off_t laenge) { return ftruncate(fd, laenge); }
+int ftruncate64(int fd, off_t laenge) {
+    return ftruncate(fd, laenge);
+}
 
 int fsync(int fd) {
     static const auto echt = naechste<int (*)(int)>("fsync");
