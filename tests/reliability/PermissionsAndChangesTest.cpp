@@ -27,6 +27,19 @@ QStringList ohne_vorrechte() {
     return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
 }
 
+// Whether a user without privileges can reach the program and the zip libraries beside it: a
+// build below a folder that only its owner may enter (mktemp -d makes such folders) cannot
+// serve the unprivileged run.
+bool programm_fuer_alle_erreichbar() {
+    QByteArray ordner = QByteArray(QIB_PROGRAMM);
+    while ((ordner = ordner.left(ordner.lastIndexOf('/'))).size() > 0) {
+        struct stat st {};
+        if (::stat(ordner.constData(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+            return false;
+    }
+    return true;
+}
+
 // Every archive tests clean with both peer tools, and each of its entries holds one of the
 // contents its file had (none if the file is not among them).
 void archive_heil(const Sandkasten& s, const std::map<QByteArray, QList<QByteArray>>& fassungen) {
@@ -73,6 +86,8 @@ Laufergebnis sichern_mit_eingriff(const Sandkasten& s, const QByteArray& ordner,
 } // namespace
 
 TEST(Rechte, UnreadableFilesAndFoldersAreSkippedAndReported) {
+    if (::geteuid() == 0 && !programm_fuer_alle_erreichbar())
+        GTEST_SKIP() << "the build folder is closed to other users, so the run cannot drop root";
     // TMPDIR may name a folder that other users cannot enter.
     Sandkasten s(::geteuid() == 0 ? QByteArray("/tmp") : QByteArray());
     s.ordner("Lesbar");
