@@ -1,6 +1,7 @@
 #include "wizard/Assistent.h"
 
 #include "event/Notices.h"
+#include "main/Zielordner.h"
 #include "platform/Dateisystem.h"
 #include "platform/PathStyle.h"
 
@@ -14,10 +15,7 @@ constexpr qsizetype Hoechstlaenge = 255;
 }
 
 QByteArray ziel_mit_qibsave(const QByteArray& gewaehlt, const PathStyle& stil) {
-    QByteArray ziel = gewaehlt;
-    if (!ziel.endsWith(stil.trenner()))
-        ziel += stil.trenner();
-    ziel += QByteArray("QIBSave") + stil.trenner();
+    QByteArray ziel = sicherungsordner(gewaehlt, stil);
     if (ziel.size() > Hoechstlaenge) {
         qsizetype ende = Hoechstlaenge;
         // Back off over continuation bytes, then drop the lead byte whose sequence was cut.
