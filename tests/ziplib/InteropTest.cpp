@@ -28,7 +28,8 @@ protected:
         writeFile(src + "/Grüße aus Köln.txt", "UTF-8 im Namen");
         writeFile(src + "/日本語.txt", "nicht nur Latin-1");
         writeFile(src + "/unter/ordner.txt", sampleText(5000, 3));
-        writeFile(src + "/gross.log", sampleText(17u << 20, 4)); // streamed
+        // Streamed in parts: deflated text, a noise part kept in stored blocks, text again.
+        writeFile(src + "/gross.log", sampleText(9u << 20, 4) + randomBytes(5u << 20, 5) + sampleText(3u << 20, 6));
     }
 
     int32_t addOurs(const std::string& archive, bool encrypt)

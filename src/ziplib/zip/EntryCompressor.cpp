@@ -1,11 +1,13 @@
 #include "zip/EntryCompressor.h"
 
 #include "format/ZipCrypto.h"
+#include "zip/PartCompressor.h"
 
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -18,6 +20,12 @@ namespace {
 
 constexpr size_t kMemoryBudget = 96u << 20;
 constexpr size_t kStreamChunk = 1u << 20;
+// Large files are deflated in parts of this size, up to kPartsInFlight at a time (each
+// with its output: at most 32 MiB). Parts lose only the matches across their seams: 0.1 %
+// in size on the benchmark's text.
+constexpr size_t kPartSize = 4u << 20;
+constexpr size_t kPartsInFlight = 4;
+constexpr unsigned kPartThreads = 2;
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -110,25 +118,12 @@ void compressGuarded(AddJob& job, libdeflate_compressor* compressor)
 
 // The libraries' levels are the user's levels, but the compressor's own levels are chosen so
 // that an archive is never larger than Info-ZIP's at the same level: measured on text and
-// source code, libdeflate at 6 comes out about 0.3 % larger than Info-ZIP at 6 and at 7
-// smaller; at 8 smaller than Info-ZIP at 9 and faster than libdeflate at 9. zlib at 6 is also
-// a little larger than Info-ZIP at 6.
+// source code, libdeflate at 6 comes out about 0.3 % larger than Info-ZIP at 6 (5 to 8 % on
+// the benchmark's word lists) and at 7 smaller; at 8 smaller than Info-ZIP at 9 and faster
+// than libdeflate at 9.
 int libdeflateLevel(int level)
 {
     return level <= 5 ? level : level <= 7 ? 7 : 8;
-}
-
-int zlibLevel(int level)
-{
-    return level <= 5 ? level : level == 6 ? 7 : 9;
-}
-
-// At level 9 zlib's larger hash table (256 KiB more) makes large files no larger than
-// Info-ZIP's at 9, at the same speed; with the default one they came out 0.07 % larger
-// (benchmark's 110 MiB log: 28,644,707 bytes against 28,623,803; 10.3 s CPU either way).
-int zlibMemLevel(int level)
-{
-    return level >= 9 ? 9 : 8;
 }
 
 size_t costOf(const AddJob& job)
@@ -245,15 +240,73 @@ bool looksCompressible(int fd)
     return libdeflate_deflate_compress(probe.get(), sample.data(), static_cast<size_t>(n), packed.data(), packed.size()) != 0;
 }
 
-struct DeflateStream {
-    z_stream z{};
-    bool active = false;
-    ~DeflateStream()
-    {
-        if (active)
-            deflateEnd(&z);
-    }
+enum class Pump { Done, ReadFailed, WriteFailed, OutOfMemory, Stopped };
+
+struct Pumped {
+    uint64_t total = 0;
+    uLong crc = crc32_z(0, nullptr, 0);
 };
+
+// Hands the file on as it is, up to its end or until it has grown past `size`.
+template <typename Emit, typename Progress>
+Pump pumpStored(int fd, uint64_t size, Emit&& emit, Progress&& progress, Pumped& pumped)
+{
+    std::vector<uint8_t> input(kStreamChunk);
+    while (pumped.total <= size) {
+        const ssize_t n = readSome(fd, input.data(), input.size());
+        if (n < 0)
+            return Pump::ReadFailed;
+        const auto got = static_cast<size_t>(n);
+        pumped.total += got;
+        pumped.crc = crc32_z(pumped.crc, input.data(), got);
+        if (got > 0 && !emit(input.data(), got))
+            return Pump::WriteFailed;
+        if (progress(got))
+            return Pump::Stopped;
+        if (got < input.size())
+            break;
+    }
+    return Pump::Done;
+}
+
+// Deflates the file's `size` bytes part by part on both cores. A file that ends early or
+// goes on past `size` leaves pumped.total different from `size`.
+template <typename Emit, typename Progress>
+Pump pumpDeflated(int fd, uint64_t size, int level, Emit&& emit, Progress&& progress, Reporter& reporter,
+                  Pumped& pumped)
+{
+    PartCompressor parts(libdeflateLevel(level), kPartThreads);
+    uint64_t queued = 0;
+    while (queued < size || parts.pending() > 0) {
+        while (queued < size && parts.pending() < kPartsInFlight) {
+            std::vector<uint8_t> data(static_cast<size_t>(std::min<uint64_t>(kPartSize, size - queued)));
+            const ssize_t n = readSome(fd, data.data(), data.size());
+            if (n < 0)
+                return Pump::ReadFailed;
+            if (static_cast<size_t>(n) != data.size())
+                return Pump::Done; // shorter than it was
+            queued += data.size();
+            parts.submit(std::move(data), queued == size);
+        }
+        std::optional<PartCompressor::Part> part = parts.next(reporter);
+        if (!part)
+            return Pump::Stopped;
+        if (part->outOfMemory)
+            return Pump::OutOfMemory;
+        pumped.crc = crc32_combine(pumped.crc, part->crc, static_cast<z_off_t>(part->length));
+        pumped.total += part->length;
+        if (!emit(part->packed.data(), part->packed.size()))
+            return Pump::WriteFailed;
+        if (progress(part->length))
+            return Pump::Stopped;
+    }
+    uint8_t more = 0;
+    const ssize_t n = readSome(fd, &more, 1);
+    if (n < 0)
+        return Pump::ReadFailed;
+    pumped.total += static_cast<uint64_t>(n);
+    return Pump::Done;
+}
 
 StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, Reporter& reporter, bool reportProgress)
 {
@@ -261,12 +314,12 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
     Fd fd = openSource(job, before);
     if (!fd)
         return StreamResult::Skipped;
-    if (deflate && !looksCompressible(fd.get()))
+    const auto size = static_cast<uint64_t>(before.st_size);
+    if (deflate && (size == 0 || !looksCompressible(fd.get())))
         deflate = false;
 
     ZipEntry entry = entryFor(job.source.name, before, job.encrypt);
     entry.method = deflate ? kMethodDeflated : kMethodStored;
-    const auto size = static_cast<uint64_t>(before.st_size);
     const uint64_t headerSize = job.encrypt ? ZipCrypto::kHeaderSize : 0;
     const bool zip64 = size + headerSize >= kMax32;
     std::optional<ZipCrypto> cipher;
@@ -289,6 +342,7 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
         written += n;
         return out.write(data, n);
     };
+    const auto progress = [&](size_t n) { return reportProgress && reporter.bytesDone(n); };
     if (!out.write(localHeader(entry, zip64)))
         return StreamResult::WriteFailed;
     if (cipher) {
@@ -298,61 +352,36 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
             return StreamResult::WriteFailed;
     }
 
-    DeflateStream stream;
-    if (deflate) {
-        if (deflateInit2(&stream.z, zlibLevel(level), Z_DEFLATED, -MAX_WBITS, zlibMemLevel(level), Z_DEFAULT_STRATEGY) != Z_OK) {
-            job.error = QIB_ERR_MEMORY;
-            return abandon(StreamResult::Skipped);
-        }
-        stream.active = true;
-    }
-    std::vector<uint8_t> input(kStreamChunk);
-    std::vector<uint8_t> packed(deflate ? kStreamChunk : 0);
-    uint64_t total = 0;
-    uLong crc = crc32_z(0, nullptr, 0);
-    bool last = false;
-    while (!last && total <= size) {
-        const ssize_t n = readSome(fd.get(), input.data(), input.size());
-        if (n < 0) {
-            job.error = QIB_ERR_READ_SOURCE;
-            job.sysError = errno;
-            return abandon(StreamResult::Skipped);
-        }
-        const auto got = static_cast<size_t>(n);
-        last = got < input.size();
-        total += got;
-        crc = crc32_z(crc, input.data(), got);
-        if (deflate) {
-            stream.z.next_in = input.data();
-            stream.z.avail_in = static_cast<uInt>(got);
-            const int flush = last ? Z_FINISH : Z_NO_FLUSH;
-            int status = Z_OK;
-            do {
-                stream.z.next_out = packed.data();
-                stream.z.avail_out = static_cast<uInt>(packed.size());
-                status = ::deflate(&stream.z, flush);
-                const size_t have = packed.size() - stream.z.avail_out;
-                if (have > 0 && !emit(packed.data(), have))
-                    return StreamResult::WriteFailed;
-            } while (flush == Z_FINISH ? status != Z_STREAM_END : stream.z.avail_out == 0);
-        } else if (got > 0 && !emit(input.data(), got)) {
-            return StreamResult::WriteFailed;
-        }
-        if (reportProgress && reporter.bytesDone(got))
-            return abandon(StreamResult::Stopped);
+    Pumped pumped;
+    const Pump pump = deflate ? pumpDeflated(fd.get(), size, level, emit, progress, reporter, pumped)
+                              : pumpStored(fd.get(), size, emit, progress, pumped);
+    switch (pump) {
+    case Pump::Done:
+        break;
+    case Pump::ReadFailed:
+        job.error = QIB_ERR_READ_SOURCE;
+        job.sysError = errno;
+        return abandon(StreamResult::Skipped);
+    case Pump::OutOfMemory:
+        job.error = QIB_ERR_MEMORY;
+        return abandon(StreamResult::Skipped);
+    case Pump::WriteFailed:
+        return StreamResult::WriteFailed;
+    case Pump::Stopped:
+        return abandon(StreamResult::Stopped);
     }
 
     struct stat after {};
-    if (total != size || ::fstat(fd.get(), &after) != 0 || !sameFileState(before, after)) {
+    if (pumped.total != size || ::fstat(fd.get(), &after) != 0 || !sameFileState(before, after)) {
         job.error = QIB_ERR_CHANGED;
         return abandon(StreamResult::Skipped);
     }
-    if (deflate && written - headerSize >= total) {
+    if (deflate && written - headerSize >= pumped.total) {
         const StreamResult dropped = abandon(StreamResult::Written);
         return dropped == StreamResult::Written ? streamEntry(job, false, level, out, reporter, false) : dropped;
     }
-    entry.crc = static_cast<uint32_t>(crc);
-    entry.uncompressedSize = total;
+    entry.crc = static_cast<uint32_t>(pumped.crc);
+    entry.uncompressedSize = pumped.total;
     entry.compressedSize = written;
     if (cipher) {
         if (!out.write(dataDescriptor(entry, zip64)))

@@ -1,7 +1,8 @@
 // Turning one file into one entry. Files within a memory budget are read whole and
-// compressed with libdeflate on worker threads; larger ones are streamed through zlib on
-// the calling thread. Either way a file that changes or vanishes while it is read gives no
-// entry at all, never one whose data, sizes and CRC disagree.
+// compressed with libdeflate on worker threads; larger ones are read part by part on the
+// calling thread and their parts deflated on worker threads (PartCompressor). Either way
+// a file that changes or vanishes while it is read gives no entry at all, never one whose
+// data, sizes and CRC disagree.
 #pragma once
 
 #include "format/FileIo.h"

@@ -1,0 +1,125 @@
+#include "zip/PartCompressor.h"
+
+#include "format/DeflateJoin.h"
+
+#include <chrono>
+#include <libdeflate.h>
+#include <memory>
+#include <zlib.h>
+
+namespace qib::ziplib {
+
+namespace {
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// A part that deflate does not make smaller goes in stored blocks, as zlib keeps them.
+void compressPart(libdeflate_compressor* compressor, const std::vector<uint8_t>& data, bool last,
+                  PartCompressor::Part& part)
+{
+    part.length = data.size();
+    part.crc = static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data.data(), data.size()));
+    if (compressor != nullptr && !data.empty()) {
+        part.packed.resize(data.size());
+        part.packed.resize(libdeflate_deflate_compress(compressor, data.data(), data.size(), part.packed.data(),
+                                                       part.packed.size()));
+        if (!part.packed.empty() && (last || makeJoinable(part.packed, data.size())))
+            return;
+    }
+    part.packed.clear();
+    appendStoredBlocks(part.packed, data.data(), data.size(), last);
+}
+
+} // namespace
+
+PartCompressor::PartCompressor(int libdeflateLevel, unsigned threads) : level_(libdeflateLevel)
+{
+    for (unsigned i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { run(); });
+}
+
+PartCompressor::~PartCompressor()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+void PartCompressor::submit(std::vector<uint8_t> data, bool last)
+{
+    {
+        std::lock_guard lock(mutex_);
+        Slot& slot = slots_.emplace_back();
+        slot.data = std::move(data);
+        slot.last = last;
+    }
+    changed_.notify_all();
+}
+
+size_t PartCompressor::pending() const
+{
+    std::lock_guard lock(mutex_);
+    return slots_.size();
+}
+
+void PartCompressor::run()
+{
+    // Without a compressor (no memory) every part is stored: the entry is still right.
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level_));
+    std::unique_lock lock(mutex_);
+    while (true) {
+        Slot* slot = nullptr;
+        for (Slot& s : slots_) {
+            if (!s.started) {
+                slot = &s;
+                break;
+            }
+        }
+        if (stopping_)
+            return;
+        if (slot == nullptr) {
+            changed_.wait(lock);
+            continue;
+        }
+        // A deque keeps its elements in place while others are added at the back or the
+        // front one is taken, so the slot stays valid without the lock.
+        slot->started = true;
+        lock.unlock();
+        Part part;
+        try {
+            compressPart(compressor.get(), slot->data, slot->last, part);
+        } catch (const std::bad_alloc&) {
+            part = Part{};
+            part.outOfMemory = true;
+        }
+        lock.lock();
+        slot->part = std::move(part);
+        slot->data = {};
+        slot->done = true;
+        changed_.notify_all();
+    }
+}
+
+std::optional<PartCompressor::Part> PartCompressor::next(Reporter& reporter)
+{
+    std::unique_lock lock(mutex_);
+    while (!slots_.front().done) {
+        if (changed_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
+            lock.unlock();
+            if (reporter.tick())
+                return std::nullopt;
+            lock.lock();
+        }
+    }
+    Part part = std::move(slots_.front().part);
+    slots_.pop_front();
+    return part;
+}
+
+} // namespace qib::ziplib
