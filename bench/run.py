@@ -150,6 +150,11 @@ def script(path, lines):
     return ["sh", str(path)]
 
 
+def stored_name(path):
+    """The name an archive entry has for path: the path below the root."""
+    return str(Path(path).resolve().relative_to("/"))
+
+
 def q(p):
     return "'" + str(p).replace("'", "'\\''") + "'"
 
@@ -228,15 +233,18 @@ class Bench:
         print(f"{'scenario':<28} {'ours s':>8} {'zip s':>8} {'÷zip':>6} {'7z s':>8} {'÷7z':>6} "
               f"{'MiB our':>7} {'MiB zip':>7} {'MiB 7z':>7}", flush=True)
 
-    # --- peers: one archive per folder, without recursion
+    # --- peers: one archive per folder, without recursion. They store the names ours stores
+    # (the path below the root, "tmp/.../Ordner07/datei.txt"), so that archive sizes compare
+    # the compression and not the length of the names.
     def peer_backup(self, tool, level, folders, target, update=False):
         lines = []
         for f in folders:
             arc = q(target / (f.name + ".zip"))
+            files = q(stored_name(f)) + "/*"
             if tool == "zip":
-                lines.append(f"cd {q(f)} && zip -q {'-u ' if update else ''}-{level} {arc} -- * || [ $? -eq 12 ]")
+                lines.append(f"cd / && zip -q {'-u ' if update else ''}-{level} {arc} -- {files} || [ $? -eq 12 ]")
             else:
-                lines.append(f"cd {q(f)} && 7z {'u' if update else 'a'} -tzip -mx={level} -bd -bso0 -bsp0 {arc} -- *")
+                lines.append(f"cd / && 7z {'u' if update else 'a'} -tzip -mx={level} -bd -bso0 -bsp0 {arc} -- {files}")
         return script(self.work / f"{tool}.sh", lines), None
 
     def sizes(self, target):
@@ -366,7 +374,8 @@ class Bench:
             for peer in PEERS:
                 def run_peer(peer=peer):
                     verb = "zip -q -d" if peer == "zip" else "7z d -tzip -bd -bso0 -bsp0"
-                    lines = [f"{verb} {q(snapshot / peer / (f + '.zip'))} " + " ".join(q(n) for n in names)
+                    lines = [f"{verb} {q(snapshot / peer / (f + '.zip'))} " +
+                             " ".join(q(stored_name(self.data / f / n)) for n in names)
                              for f, names in sorted(by_folder.items())]
                     return script(self.work / f"{peer}.sh", lines), None
                 runs[peer] = run_peer

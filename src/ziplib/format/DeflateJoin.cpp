@@ -18,8 +18,7 @@ struct StreamBounds {
     bool ended = false;
 };
 
-bool findBounds(const std::vector<uint8_t>& stream, size_t originalSize, StreamBounds& bounds)
-{
+bool findBounds(const std::vector<uint8_t>& stream, size_t originalSize, StreamBounds& bounds) {
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
         return false;
@@ -34,7 +33,8 @@ bool findBounds(const std::vector<uint8_t>& stream, size_t originalSize, StreamB
         status = inflate(&z, Z_BLOCK);
         produced += scratch.size() - z.avail_out;
         if (status == Z_OK && (z.data_type & 128) != 0) {
-            const size_t bitsUsed = static_cast<size_t>(z.next_in - stream.data()) * 8 - (z.data_type & 63);
+            const size_t bitsUsed =
+                static_cast<size_t>(z.next_in - stream.data()) * 8 - (z.data_type & 63);
             if ((z.data_type & 64) != 0) {
                 bounds.endBit = bitsUsed;
                 bounds.ended = true;
@@ -51,8 +51,7 @@ bool findBounds(const std::vector<uint8_t>& stream, size_t originalSize, StreamB
 
 } // namespace
 
-bool makeJoinable(std::vector<uint8_t>& stream, size_t originalSize)
-{
+bool makeJoinable(std::vector<uint8_t>& stream, size_t originalSize) {
     StreamBounds bounds;
     if (stream.size() > UINT32_MAX || !findBounds(stream, originalSize, bounds))
         return false;
@@ -69,8 +68,7 @@ bool makeJoinable(std::vector<uint8_t>& stream, size_t originalSize)
     return true;
 }
 
-void appendStoredBlocks(std::vector<uint8_t>& out, const uint8_t* data, size_t size, bool final)
-{
+void appendStoredBlocks(std::vector<uint8_t>& out, const uint8_t* data, size_t size, bool final) {
     constexpr size_t kMaxBlock = 0xFFFF;
     do {
         const size_t n = std::min(size, kMaxBlock);

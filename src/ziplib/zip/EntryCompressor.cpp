@@ -1,13 +1,14 @@
 #include "zip/EntryCompressor.h"
 
 #include "format/ZipCrypto.h"
+#include "zip/Deflaters.h"
 #include "zip/PartCompressor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <libdeflate.h>
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -27,20 +28,13 @@ constexpr size_t kPartSize = 4u << 20;
 constexpr size_t kPartsInFlight = 4;
 constexpr unsigned kPartThreads = 2;
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-using CompressorPtr = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
-
-bool sameFileState(const struct stat& a, const struct stat& b)
-{
+bool sameFileState(const struct stat& a, const struct stat& b) {
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
            a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-Fd openSource(AddJob& job, struct stat& before)
-{
+Fd openSource(AddJob& job, struct stat& before) {
     Fd fd(::open(job.source.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd || ::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode)) {
         job.error = errno == ENOENT ? QIB_ERR_CHANGED : QIB_ERR_READ_SOURCE;
@@ -50,13 +44,11 @@ Fd openSource(AddJob& job, struct stat& before)
     return fd;
 }
 
-void setFinalVersion(ZipEntry& entry)
-{
+void setFinalVersion(ZipEntry& entry) {
     entry.versionNeeded = entry.method == kMethodStored && !entry.isEncrypted() ? 10 : 20;
 }
 
-void compressInMemory(AddJob& job, libdeflate_compressor* compressor)
-{
+void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate_compressor* look) {
     struct stat before {};
     Fd fd = openSource(job, before);
     if (!fd)
@@ -70,7 +62,8 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor)
         job.sysError = errno;
         return;
     }
-    if (static_cast<size_t>(got) != size || ::fstat(fd.get(), &after) != 0 || !sameFileState(before, after)) {
+    if (static_cast<size_t>(got) != size || ::fstat(fd.get(), &after) != 0 ||
+        !sameFileState(before, after)) {
         job.error = QIB_ERR_CHANGED;
         return;
     }
@@ -80,10 +73,12 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor)
     entry.crc = static_cast<uint32_t>(crc32_z(0, content.data(), size));
     entry.uncompressedSize = size;
     std::vector<uint8_t> packed;
-    if (!job.store && compressor != nullptr && size > 0) {
+    if (!job.store && compressor != nullptr && size > 0 &&
+        worthDeflating(look, content.data(), size)) {
         // An output that does not fit in less than the input means deflate does not pay.
         packed.resize(size - 1);
-        const size_t n = libdeflate_deflate_compress(compressor, content.data(), size, packed.data(), packed.size());
+        const size_t n = libdeflate_deflate_compress(compressor, content.data(), size,
+                                                     packed.data(), packed.size());
         packed.resize(n);
     }
     if (!packed.empty()) {
@@ -102,10 +97,9 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor)
     job.data = std::move(content);
 }
 
-void compressGuarded(AddJob& job, libdeflate_compressor* compressor)
-{
+void compressGuarded(AddJob& job, libdeflate_compressor* compressor, libdeflate_compressor* look) {
     try {
-        compressInMemory(job, compressor);
+        compressInMemory(job, compressor, look);
     } catch (const std::bad_alloc&) {
         job.error = QIB_ERR_MEMORY;
         job.data = {};
@@ -116,25 +110,14 @@ void compressGuarded(AddJob& job, libdeflate_compressor* compressor)
     }
 }
 
-// The libraries' levels are the user's levels, but the compressor's own levels are chosen so
-// that an archive is never larger than Info-ZIP's at the same level: measured on text and
-// source code, libdeflate at 6 comes out about 0.3 % larger than Info-ZIP at 6 (5 to 8 % on
-// the benchmark's word lists) and at 7 smaller; at 8 smaller than Info-ZIP at 9 and faster
-// than libdeflate at 9.
-int libdeflateLevel(int level)
-{
-    return level <= 5 ? level : level <= 7 ? 7 : 8;
-}
-
-size_t costOf(const AddJob& job)
-{
-    return std::min(kMemoryBudget, 2 * static_cast<size_t>(job.source.status.st_size) + (64u << 10));
+size_t costOf(const AddJob& job) {
+    return std::min(kMemoryBudget,
+                    2 * static_cast<size_t>(job.source.status.st_size) + (64u << 10));
 }
 
 } // namespace
 
-ZipEntry entryFor(const std::string& name, const struct stat& status, bool encrypt)
-{
+ZipEntry entryFor(const std::string& name, const struct stat& status, bool encrypt) {
     ZipEntry entry;
     entry.name = name;
     if (!isPlainAscii(name) && isValidUtf8(name))
@@ -146,19 +129,18 @@ ZipEntry entryFor(const std::string& name, const struct stat& status, bool encry
     if (!entry.extra.empty())
         entry.modTime = status.st_mtime;
     const uint32_t dosFolder = S_ISDIR(status.st_mode) ? 0x10 : 0;
-    entry.externalAttributes = static_cast<uint32_t>(status.st_mode & (S_IFMT | 07777)) << 16 | dosFolder;
+    entry.externalAttributes =
+        static_cast<uint32_t>(status.st_mode & (S_IFMT | 07777)) << 16 | dosFolder;
     return entry;
 }
 
 CompressionPool::CompressionPool(std::vector<AddJob>& jobs, int level, unsigned threads)
-    : jobs_(jobs), states_(jobs.size(), State::Waiting), costs_(jobs.size(), 0), level_(level)
-{
+    : jobs_(jobs), states_(jobs.size(), State::Waiting), costs_(jobs.size(), 0), level_(level) {
     for (unsigned i = 0; i < threads; ++i)
         threads_.emplace_back([this] { run(); });
 }
 
-CompressionPool::~CompressionPool()
-{
+CompressionPool::~CompressionPool() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -168,9 +150,10 @@ CompressionPool::~CompressionPool()
         t.join();
 }
 
-void CompressionPool::run()
-{
-    CompressorPtr compressor(level_ > 0 ? libdeflate_alloc_compressor(libdeflateLevel(level_)) : nullptr);
+void CompressionPool::run() {
+    CompressorPtr compressor(level_ > 0 ? libdeflate_alloc_compressor(libdeflateLevel(level_))
+                                        : nullptr);
+    const CompressorPtr look = makeLookCompressor();
     std::unique_lock lock(mutex_);
     while (true) {
         while (next_ < jobs_.size() && !jobs_[next_].inMemory)
@@ -191,15 +174,14 @@ void CompressionPool::run()
         if (level_ > 0 && !compressor)
             jobs_[index].error = QIB_ERR_MEMORY;
         else
-            compressGuarded(jobs_[index], compressor.get());
+            compressGuarded(jobs_[index], compressor.get(), look.get());
         lock.lock();
         states_[index] = State::Done;
         changed_.notify_all();
     }
 }
 
-bool CompressionPool::waitFor(size_t index, Reporter& reporter)
-{
+bool CompressionPool::waitFor(size_t index, Reporter& reporter) {
     std::unique_lock lock(mutex_);
     while (states_[index] != State::Done) {
         if (changed_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
@@ -212,8 +194,7 @@ bool CompressionPool::waitFor(size_t index, Reporter& reporter)
     return true;
 }
 
-void CompressionPool::release(size_t index)
-{
+void CompressionPool::release(size_t index) {
     {
         std::lock_guard lock(mutex_);
         budgetUsed_ -= costs_[index];
@@ -225,21 +206,6 @@ void CompressionPool::release(size_t index)
 
 namespace {
 
-// Whether deflate is worth trying on a large file: a quick look at its first part.
-bool looksCompressible(int fd)
-{
-    constexpr size_t kSample = 256u << 10;
-    std::vector<uint8_t> sample(kSample);
-    const ssize_t n = ::pread(fd, sample.data(), sample.size(), 0);
-    if (n <= 0)
-        return true;
-    CompressorPtr probe(libdeflate_alloc_compressor(1));
-    if (!probe)
-        return true;
-    std::vector<uint8_t> packed(static_cast<size_t>(n) * 98 / 100);
-    return libdeflate_deflate_compress(probe.get(), sample.data(), static_cast<size_t>(n), packed.data(), packed.size()) != 0;
-}
-
 enum class Pump { Done, ReadFailed, WriteFailed, OutOfMemory, Stopped };
 
 struct Pumped {
@@ -249,8 +215,7 @@ struct Pumped {
 
 // Hands the file on as it is, up to its end or until it has grown past `size`.
 template <typename Emit, typename Progress>
-Pump pumpStored(int fd, uint64_t size, Emit&& emit, Progress&& progress, Pumped& pumped)
-{
+Pump pumpStored(int fd, uint64_t size, Emit&& emit, Progress&& progress, Pumped& pumped) {
     std::vector<uint8_t> input(kStreamChunk);
     while (pumped.total <= size) {
         const ssize_t n = readSome(fd, input.data(), input.size());
@@ -272,14 +237,14 @@ Pump pumpStored(int fd, uint64_t size, Emit&& emit, Progress&& progress, Pumped&
 // Deflates the file's `size` bytes part by part on both cores. A file that ends early or
 // goes on past `size` leaves pumped.total different from `size`.
 template <typename Emit, typename Progress>
-Pump pumpDeflated(int fd, uint64_t size, int level, Emit&& emit, Progress&& progress, Reporter& reporter,
-                  Pumped& pumped)
-{
+Pump pumpDeflated(int fd, uint64_t size, int level, Emit&& emit, Progress&& progress,
+                  Reporter& reporter, Pumped& pumped) {
     PartCompressor parts(libdeflateLevel(level), kPartThreads);
     uint64_t queued = 0;
     while (queued < size || parts.pending() > 0) {
         while (queued < size && parts.pending() < kPartsInFlight) {
-            std::vector<uint8_t> data(static_cast<size_t>(std::min<uint64_t>(kPartSize, size - queued)));
+            std::vector<uint8_t> data(
+                static_cast<size_t>(std::min<uint64_t>(kPartSize, size - queued)));
             const ssize_t n = readSome(fd, data.data(), data.size());
             if (n < 0)
                 return Pump::ReadFailed;
@@ -308,14 +273,14 @@ Pump pumpDeflated(int fd, uint64_t size, int level, Emit&& emit, Progress&& prog
     return Pump::Done;
 }
 
-StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, Reporter& reporter, bool reportProgress)
-{
+StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, Reporter& reporter,
+                         bool reportProgress) {
     struct stat before {};
     Fd fd = openSource(job, before);
     if (!fd)
         return StreamResult::Skipped;
     const auto size = static_cast<uint64_t>(before.st_size);
-    if (deflate && (size == 0 || !looksCompressible(fd.get())))
+    if (deflate && (size == 0 || !worthDeflating(makeLookCompressor().get(), fd.get(), size)))
         deflate = false;
 
     ZipEntry entry = entryFor(job.source.name, before, job.encrypt);
@@ -353,8 +318,9 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
     }
 
     Pumped pumped;
-    const Pump pump = deflate ? pumpDeflated(fd.get(), size, level, emit, progress, reporter, pumped)
-                              : pumpStored(fd.get(), size, emit, progress, pumped);
+    const Pump pump = deflate
+                          ? pumpDeflated(fd.get(), size, level, emit, progress, reporter, pumped)
+                          : pumpStored(fd.get(), size, emit, progress, pumped);
     switch (pump) {
     case Pump::Done:
         break;
@@ -378,7 +344,9 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
     }
     if (deflate && written - headerSize >= pumped.total) {
         const StreamResult dropped = abandon(StreamResult::Written);
-        return dropped == StreamResult::Written ? streamEntry(job, false, level, out, reporter, false) : dropped;
+        return dropped == StreamResult::Written
+                   ? streamEntry(job, false, level, out, reporter, false)
+                   : dropped;
     }
     entry.crc = static_cast<uint32_t>(pumped.crc);
     entry.uncompressedSize = pumped.total;
@@ -395,8 +363,7 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
 
 } // namespace
 
-StreamResult writeStreamed(AddJob& job, int level, OutputFile& out, Reporter& reporter)
-{
+StreamResult writeStreamed(AddJob& job, int level, OutputFile& out, Reporter& reporter) {
     return streamEntry(job, !job.store && level > 0, level, out, reporter, true);
 }
 

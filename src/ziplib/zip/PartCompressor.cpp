@@ -1,30 +1,24 @@
 #include "zip/PartCompressor.h"
 
 #include "format/DeflateJoin.h"
+#include "zip/Deflaters.h"
 
 #include <chrono>
-#include <libdeflate.h>
-#include <memory>
 #include <zlib.h>
 
 namespace qib::ziplib {
 
 namespace {
 
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
 // A part that deflate does not make smaller goes in stored blocks, as zlib keeps them.
 void compressPart(libdeflate_compressor* compressor, const std::vector<uint8_t>& data, bool last,
-                  PartCompressor::Part& part)
-{
+                  PartCompressor::Part& part) {
     part.length = data.size();
     part.crc = static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data.data(), data.size()));
     if (compressor != nullptr && !data.empty()) {
         part.packed.resize(data.size());
-        part.packed.resize(libdeflate_deflate_compress(compressor, data.data(), data.size(), part.packed.data(),
-                                                       part.packed.size()));
+        part.packed.resize(libdeflate_deflate_compress(compressor, data.data(), data.size(),
+                                                       part.packed.data(), part.packed.size()));
         if (!part.packed.empty() && (last || makeJoinable(part.packed, data.size())))
             return;
     }
@@ -34,14 +28,12 @@ void compressPart(libdeflate_compressor* compressor, const std::vector<uint8_t>&
 
 } // namespace
 
-PartCompressor::PartCompressor(int libdeflateLevel, unsigned threads) : level_(libdeflateLevel)
-{
+PartCompressor::PartCompressor(int libdeflateLevel, unsigned threads) : level_(libdeflateLevel) {
     for (unsigned i = 0; i < threads; ++i)
         threads_.emplace_back([this] { run(); });
 }
 
-PartCompressor::~PartCompressor()
-{
+PartCompressor::~PartCompressor() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -51,8 +43,7 @@ PartCompressor::~PartCompressor()
         t.join();
 }
 
-void PartCompressor::submit(std::vector<uint8_t> data, bool last)
-{
+void PartCompressor::submit(std::vector<uint8_t> data, bool last) {
     {
         std::lock_guard lock(mutex_);
         Slot& slot = slots_.emplace_back();
@@ -62,16 +53,14 @@ void PartCompressor::submit(std::vector<uint8_t> data, bool last)
     changed_.notify_all();
 }
 
-size_t PartCompressor::pending() const
-{
+size_t PartCompressor::pending() const {
     std::lock_guard lock(mutex_);
     return slots_.size();
 }
 
-void PartCompressor::run()
-{
+void PartCompressor::run() {
     // Without a compressor (no memory) every part is stored: the entry is still right.
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level_));
+    const CompressorPtr compressor(libdeflate_alloc_compressor(level_));
     std::unique_lock lock(mutex_);
     while (true) {
         Slot* slot = nullptr;
@@ -106,8 +95,7 @@ void PartCompressor::run()
     }
 }
 
-std::optional<PartCompressor::Part> PartCompressor::next(Reporter& reporter)
-{
+std::optional<PartCompressor::Part> PartCompressor::next(Reporter& reporter) {
     std::unique_lock lock(mutex_);
     while (!slots_.front().done) {
         if (changed_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {

@@ -1,0 +1,61 @@
+#include "zip/Deflaters.h"
+
+#include <array>
+#include <unistd.h>
+
+namespace qib::ziplib {
+
+namespace {
+
+constexpr size_t kLook = 16u << 10;
+// Below this size the looks would cost about what deflating the whole file costs.
+constexpr uint64_t kLookMinimum = 4 * kLook;
+
+bool lookShrinks(libdeflate_compressor* look, const uint8_t* data, size_t size) {
+    std::array<uint8_t, kLook> packed{};
+    return libdeflate_deflate_compress(look, data, size, packed.data(), size * 98 / 100) != 0;
+}
+
+std::array<uint64_t, 3> lookOffsets(uint64_t size) {
+    return {0, size / 2 - kLook / 2, size - kLook};
+}
+
+} // namespace
+
+// The libraries' levels are the user's levels, but the compressor's own levels are chosen so
+// that an archive is never larger than Info-ZIP's at the same level: measured on text and
+// source code, libdeflate at 6 comes out about 0.3 % larger than Info-ZIP at 6 (5 to 8 % on
+// the benchmark's word lists) and at 7 smaller; at 8 smaller than Info-ZIP at 9 and faster
+// than libdeflate at 9.
+int libdeflateLevel(int level) {
+    return level <= 5 ? level : level <= 7 ? 7 : 8;
+}
+
+CompressorPtr makeLookCompressor() {
+    return CompressorPtr(libdeflate_alloc_compressor(1));
+}
+
+bool worthDeflating(libdeflate_compressor* look, const uint8_t* data, size_t size) {
+    if (look == nullptr || size < kLookMinimum)
+        return true;
+    for (const uint64_t offset : lookOffsets(size)) {
+        if (lookShrinks(look, data + offset, kLook))
+            return true;
+    }
+    return false;
+}
+
+bool worthDeflating(libdeflate_compressor* look, int fd, uint64_t size) {
+    if (look == nullptr || size < kLookMinimum)
+        return true;
+    std::array<uint8_t, kLook> sample{};
+    for (const uint64_t offset : lookOffsets(size)) {
+        if (::pread(fd, sample.data(), sample.size(), static_cast<off_t>(offset)) !=
+                static_cast<ssize_t>(kLook) ||
+            lookShrinks(look, sample.data(), kLook))
+            return true;
+    }
+    return false;
+}
+
+} // namespace qib::ziplib
