@@ -22,11 +22,13 @@ std::array<uint64_t, 3> lookOffsets(uint64_t size) {
 
 } // namespace
 
-// The libraries' levels are the user's levels, but the compressor's own levels are chosen so
-// that an archive is never larger than Info-ZIP's at the same level: measured on text and
-// source code, libdeflate at 6 comes out about 0.3 % larger than Info-ZIP at 6 (5 to 8 % on
-// the benchmark's word lists) and at 7 smaller; at 8 smaller than Info-ZIP at 9 and faster
-// than libdeflate at 9.
+// The libraries' levels are the user's levels, mapped to libdeflate's so that archives come
+// out about as small as Info-ZIP's at the same level, at a fraction of its time. Measured on
+// source code: libdeflate at 6 is 0.02 % larger than Info-ZIP at 6, at 7 smaller, at 8
+// smaller than Info-ZIP at 9. On the benchmark's word lists libdeflate at 6 is 5 to 8 % larger
+// and at 7 about as large as Info-ZIP at 6, and at 8 (or 9) 0.3 to 1 % larger than Info-ZIP
+// at 9; its near-optimal level 10 would be 5 % smaller there but takes 1.8 times Info-ZIP's
+// time on one core, so 9 stays at 8.
 int libdeflateLevel(int level) {
     return level <= 5 ? level : level <= 7 ? 7 : 8;
 }
