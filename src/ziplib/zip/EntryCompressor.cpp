@@ -70,7 +70,7 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate
     content.resize(size);
 
     ZipEntry entry = entryFor(job.source.name, before, job.encrypt);
-    entry.crc = static_cast<uint32_t>(crc32_z(0, content.data(), size));
+    entry.crc = libdeflate_crc32(0, content.data(), size);
     entry.uncompressedSize = size;
     std::vector<uint8_t> packed;
     if (!job.store && compressor != nullptr && size > 0 &&
@@ -210,7 +210,7 @@ enum class Pump { Done, ReadFailed, WriteFailed, OutOfMemory, Stopped };
 
 struct Pumped {
     uint64_t total = 0;
-    uLong crc = crc32_z(0, nullptr, 0);
+    uLong crc = 0;
 };
 
 // Hands the file on as it is, up to its end or until it has grown past `size`.
@@ -223,7 +223,7 @@ Pump pumpStored(int fd, uint64_t size, Emit&& emit, Progress&& progress, Pumped&
             return Pump::ReadFailed;
         const auto got = static_cast<size_t>(n);
         pumped.total += got;
-        pumped.crc = crc32_z(pumped.crc, input.data(), got);
+        pumped.crc = libdeflate_crc32(static_cast<uint32_t>(pumped.crc), input.data(), got);
         if (got > 0 && !emit(input.data(), got))
             return Pump::WriteFailed;
         if (progress(got))

@@ -4,7 +4,7 @@
 #include "zip/Deflaters.h"
 
 #include <chrono>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace qib::ziplib {
 
@@ -14,7 +14,7 @@ namespace {
 void compressPart(libdeflate_compressor* compressor, const std::vector<uint8_t>& data, bool last,
                   PartCompressor::Part& part) {
     part.length = data.size();
-    part.crc = static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data.data(), data.size()));
+    part.crc = libdeflate_crc32(0, data.data(), data.size());
     if (compressor != nullptr && !data.empty()) {
         part.packed.resize(data.size());
         part.packed.resize(libdeflate_deflate_compress(compressor, data.data(), data.size(),
