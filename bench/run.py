@@ -150,6 +150,11 @@ def script(path, lines):
     return ["sh", str(path)]
 
 
+def ready_peers(states):
+    """The peers whose first backup made archives in states (7-Zip may be left out)."""
+    return [p for p in PEERS if (states / p).is_dir()]
+
+
 def stored_name(path):
     """The name an archive entry has for path: the path below the root."""
     return str(Path(path).resolve().relative_to("/"))
@@ -273,6 +278,7 @@ class Bench:
             rounds = 0  # 7-Zip's level 9 alone would take 20 s of the smoke run
         if rounds == 0:
             del runs["7z"]
+            shutil.rmtree(peer_targets["7z"], ignore_errors=True)  # the later scenarios leave it out
         limited = {"7z": rounds} if 0 < rounds < self.args.pairs else None
         note = "7z: left out" if rounds == 0 else f"7z: {rounds} round(s)" if limited else ""
         self.scenario(f"first backup, level {level}", runs, before=before, limited=limited, note=note)
@@ -286,7 +292,7 @@ class Bench:
 
     def no_change(self, states, folders):
         runs = {"ours": lambda: self.ours_archive(states / "ours")}
-        for p in PEERS:
+        for p in ready_peers(states):
             runs[p] = lambda p=p: self.peer_backup(p, 6, folders, states / p, update=True)
         read = self.data_bytes_read(states / "ours")
         self.scenario("no-change run", runs, note=f"ours read {read} bytes of file data")
@@ -322,7 +328,12 @@ class Bench:
 
         def before(_t):
             counter[0] += 1
-            (folder / "notiz000.txt").write_text(f"geändert {counter[0]}\n" * 20)
+            changed = folder / "notiz000.txt"
+            changed.write_text(f"geändert {counter[0]}\n" * 20)
+            # Zip entries keep times in 2-second steps: each change gets a time of its own, or
+            # a fast round would look unchanged to zip -u.
+            stamp = time.time() + 4 * counter[0]
+            os.utime(changed, (stamp, stamp))
         runs = {"ours": lambda: self.ours_archive(state_dir / "ours")}
         for p in PEERS:
             runs[p] = lambda p=p: self.peer_backup(p, 6, [folder], targets[p], update=True)
@@ -338,7 +349,7 @@ class Bench:
                 shutil.rmtree(d, ignore_errors=True)
                 d.mkdir(parents=True)
         runs = {"ours": lambda: ([str(self.tool), "wiederherstellen"], self.env(states / "ours"))}
-        for p in PEERS:
+        for p in ready_peers(states):
             def peer(p=p):
                 lines = []
                 for f in folders:
@@ -371,7 +382,7 @@ class Bench:
             by_folder = {}
             for p in gone:
                 by_folder.setdefault(p.parent.name, []).append(p.name)
-            for peer in PEERS:
+            for peer in ready_peers(states):
                 def run_peer(peer=peer):
                     verb = "zip -q -d" if peer == "zip" else "7z d -tzip -bd -bso0 -bsp0"
                     lines = [f"{verb} {q(snapshot / peer / (f + '.zip'))} " +
