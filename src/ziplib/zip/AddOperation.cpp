@@ -21,18 +21,20 @@ namespace {
 constexpr unsigned kCompressionThreads = 2;
 constexpr size_t kMaxPasswordLength = 80;
 
-std::string text(const char* s) {
+std::string text(const char* s)
+{
     return s == nullptr ? std::string{} : std::string(s);
 }
 
-std::string lowerAscii(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+std::string lowerAscii(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     return s;
 }
 
 // ".gif:.png:.z" -> {".gif", ".png", ".z"}
-std::set<std::string> storeSuffixes(const char* list) {
+std::set<std::string> storeSuffixes(const char* list)
+{
     std::set<std::string> suffixes;
     const std::string all = lowerAscii(text(list));
     size_t pos = 0;
@@ -48,7 +50,8 @@ std::set<std::string> storeSuffixes(const char* list) {
     return suffixes;
 }
 
-bool hasStoreSuffix(const std::string& path, const std::set<std::string>& suffixes) {
+bool hasStoreSuffix(const std::string& path, const std::set<std::string>& suffixes)
+{
     const std::string name = path.substr(path.find_last_of('/') + 1);
     const auto dot = name.find_last_of('.');
     return dot != std::string::npos && suffixes.count(lowerAscii(name.substr(dot))) > 0;
@@ -56,14 +59,16 @@ bool hasStoreSuffix(const std::string& path, const std::set<std::string>& suffix
 
 // The archived copy's time in UTC when it has one, so that a change to or from summer time
 // does not make every file look new; the DOS time otherwise.
-bool isNewer(const struct stat& file, const ZipEntry& archived) {
+bool isNewer(const struct stat& file, const ZipEntry& archived)
+{
     if (archived.modTime)
         return file.st_mtime > *archived.modTime;
     return toDosDateTime(file.st_mtime).packed() > archived.dosTime.packed();
 }
 
 // "mm dd yy" as local midnight; years below 80 are in this century.
-std::optional<time_t> fromDate(const ZipCommand& command) {
+std::optional<time_t> fromDate(const ZipCommand& command)
+{
     if (command.AddFromDate == 0)
         return std::nullopt;
     const std::string s(command.AddFrom, sizeof command.AddFrom);
@@ -82,7 +87,9 @@ class AddOperation {
 public:
     AddOperation(const ZipCommand& command, Reporter& reporter)
         : command_(command), reporter_(reporter), archivePath_(text(command.ZipFileName)),
-          level_(std::clamp(command.CompLevel, 0, 9)) {}
+          level_(std::clamp(command.CompLevel, 0, 9))
+    {
+    }
 
     int32_t run();
 
@@ -103,13 +110,15 @@ private:
     std::vector<AddJob> jobs_;
 };
 
-int32_t AddOperation::aborted() {
+int32_t AddOperation::aborted()
+{
     reporter_.message(QIB_ERR_ABORTED, 0, "Vorgang abgebrochen: " + archivePath_);
     reporter_.batchEnd();
     return 0;
 }
 
-bool AddOperation::selectJobs(const std::vector<SourceFile>& files) {
+bool AddOperation::selectJobs(const std::vector<SourceFile>& files)
+{
     std::unordered_map<std::string, size_t> archived;
     for (size_t i = 0; i < old_.directory.entries.size(); ++i)
         archived.emplace(old_.directory.entries[i].name, i);
@@ -143,7 +152,8 @@ bool AddOperation::selectJobs(const std::vector<SourceFile>& files) {
 }
 
 // The item's password, else the command's, else one asked for once through the callback.
-bool AddOperation::resolvePasswords() {
+bool AddOperation::resolvePasswords()
+{
     std::string asked;
     for (AddJob& job : jobs_) {
         if (!job.encrypt)
@@ -160,8 +170,7 @@ bool AddOperation::resolvePasswords() {
             if (answer.ErrorCode == 1)
                 asked.assign(answer.Text, strnlen(answer.Text, kMaxPasswordLength));
             if (asked.empty()) {
-                reporter_.message(QIB_ERR_PASSWORD, 0,
-                                  "Kein Passwort zum Verschlüsseln angegeben: " + archivePath_);
+                reporter_.message(QIB_ERR_PASSWORD, 0, "Kein Passwort zum Verschlüsseln angegeben: " + archivePath_);
                 return false;
             }
         }
@@ -172,7 +181,8 @@ bool AddOperation::resolvePasswords() {
 }
 
 // The folders of the added files get one directory entry each, unless the archive has it.
-void AddOperation::addFolderEntries(ArchiveWriter& writer) {
+void AddOperation::addFolderEntries(ArchiveWriter& writer)
+{
     if (command_.NoDirEntries != 0 || command_.NoDirNames != 0)
         return;
     std::set<std::string> present;
@@ -194,15 +204,16 @@ void AddOperation::addFolderEntries(ArchiveWriter& writer) {
     }
 }
 
-bool AddOperation::reportSkipped(const AddJob& job) {
-    const char* why = job.error == QIB_ERR_CHANGED
-                          ? "Datei wurde während des Lesens geändert oder entfernt: "
+bool AddOperation::reportSkipped(const AddJob& job)
+{
+    const char* why = job.error == QIB_ERR_CHANGED ? "Datei wurde während des Lesens geändert oder entfernt: "
                       : job.error == QIB_ERR_MEMORY ? "Zu wenig Speicher für: "
                                                     : "Datei kann nicht gelesen werden: ";
     return reporter_.message(job.error, job.sysError, why + job.source.path);
 }
 
-bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added) {
+bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added)
+{
     CompressionPool pool(jobs_, level_, kCompressionThreads);
     OutputFile& out = writer.output();
     for (size_t i = 0; i < jobs_.size(); ++i) {
@@ -220,10 +231,8 @@ bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added) {
             if (reporter_.fileStart(job.entry.name, job.entry.uncompressedSize))
                 return false;
             job.entry.localOffset = out.position();
-            if (!out.write(localHeader(job.entry, needsZip64Sizes(job.entry))) ||
-                !out.write(job.data)) {
-                reporter_.message(QIB_ERR_WRITE, errno,
-                                  "Fehler beim Schreiben von " + archivePath_);
+            if (!out.write(localHeader(job.entry, needsZip64Sizes(job.entry))) || !out.write(job.data)) {
+                reporter_.message(QIB_ERR_WRITE, errno, "Fehler beim Schreiben von " + archivePath_);
                 return false;
             }
             pool.release(i);
@@ -240,8 +249,7 @@ bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added) {
                     return false;
                 continue;
             case StreamResult::WriteFailed:
-                reporter_.message(QIB_ERR_WRITE, errno,
-                                  "Fehler beim Schreiben von " + archivePath_);
+                reporter_.message(QIB_ERR_WRITE, errno, "Fehler beim Schreiben von " + archivePath_);
                 return false;
             case StreamResult::Stopped:
                 return false;
@@ -253,7 +261,8 @@ bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added) {
     return true;
 }
 
-int32_t AddOperation::run() {
+int32_t AddOperation::run()
+{
     if (archivePath_.empty()) {
         reporter_.message(QIB_ERR_PARAMS, 0, "Keine Archivdatei angegeben");
         return 0;
@@ -265,8 +274,7 @@ int32_t AddOperation::run() {
     if (reporter_.stopRequested())
         return aborted();
     if (!selectJobs(files)) {
-        reporter_.message(QIB_ERR_NONE, 0,
-                          "Keine neuen oder geänderten Dateien für " + archivePath_);
+        reporter_.message(QIB_ERR_NONE, 0, "Keine neuen oder geänderten Dateien für " + archivePath_);
         reporter_.batchEnd();
         return 0;
     }
@@ -294,8 +302,7 @@ int32_t AddOperation::run() {
         reporter_.batchEnd();
         return 0;
     }
-    const std::string comment =
-        old_.exists ? old_.directory.comment : text(command_.ArchiveComment);
+    const std::string comment = old_.exists ? old_.directory.comment : text(command_.ArchiveComment);
     if (!writer.commit(comment, old_, reporter_))
         return 0;
     if (command_.AddMove != 0)
@@ -308,7 +315,8 @@ int32_t AddOperation::run() {
 
 } // namespace
 
-int32_t addFiles(const ZipCommand& command, Reporter& reporter) {
+int32_t addFiles(const ZipCommand& command, Reporter& reporter)
+{
     return AddOperation(command, reporter).run();
 }
 

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <system_error>
 #include <sys/file.h>
 #include <sys/random.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace qib::ziplib {
@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kTempMarker = ".qibtmp-";
 constexpr size_t kTempRandomLength = 8;
 
-std::string randomSuffix() {
+std::string randomSuffix()
+{
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     uint8_t bytes[kTempRandomLength];
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
@@ -29,7 +30,8 @@ std::string randomSuffix() {
 
 // A temporary file of this archive that no running operation holds locked was left by a
 // crash; it is removed.
-void removeStaleTempFiles(const std::string& archivePath) {
+void removeStaleTempFiles(const std::string& archivePath)
+{
     const std::string folder = parentFolder(archivePath);
     const std::string prefix = baseName(archivePath) + kTempMarker;
     DIR* dir = ::opendir(folder.c_str());
@@ -37,8 +39,7 @@ void removeStaleTempFiles(const std::string& archivePath) {
         return;
     while (const dirent* item = ::readdir(dir)) {
         const std::string name = item->d_name;
-        if (name.size() != prefix.size() + kTempRandomLength ||
-            name.compare(0, prefix.size(), prefix) != 0)
+        if (name.size() != prefix.size() + kTempRandomLength || name.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string path = folder + "/" + name;
         Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
@@ -50,39 +51,37 @@ void removeStaleTempFiles(const std::string& archivePath) {
 
 } // namespace
 
-bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingArchive& archive) {
+bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingArchive& archive)
+{
     archive.fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!archive.fd) {
         if (errno == ENOENT)
             return true;
-        reporter.message(QIB_ERR_OPEN_ARCHIVE, errno,
-                         "Archivdatei kann nicht geöffnet werden: " + path);
+        reporter.message(QIB_ERR_OPEN_ARCHIVE, errno, "Archivdatei kann nicht geöffnet werden: " + path);
         return false;
     }
     if (::fstat(archive.fd.get(), &archive.status) != 0 || !S_ISREG(archive.status.st_mode)) {
-        reporter.message(QIB_ERR_OPEN_ARCHIVE, errno,
-                         "Archivdatei kann nicht geöffnet werden: " + path);
+        reporter.message(QIB_ERR_OPEN_ARCHIVE, errno, "Archivdatei kann nicht geöffnet werden: " + path);
         return false;
     }
     archive.exists = true;
     if (archive.status.st_size == 0)
         return true; // an empty file holds nothing that could be lost
-    const auto status = readZipDirectory(
-        archive.fd.get(), static_cast<uint64_t>(archive.status.st_size), archive.directory);
+    const auto status = readZipDirectory(archive.fd.get(), static_cast<uint64_t>(archive.status.st_size), archive.directory);
     if (status == DirectoryStatus::ReadError) {
-        reporter.message(QIB_ERR_OPEN_ARCHIVE, errno,
-                         "Archivdatei kann nicht gelesen werden: " + path);
+        reporter.message(QIB_ERR_OPEN_ARCHIVE, errno, "Archivdatei kann nicht gelesen werden: " + path);
         return false;
     }
-    if (status != DirectoryStatus::Ok || readEntryExtents(archive.fd.get(), archive.directory,
-                                                          archive.extents) != ExtentStatus::Ok) {
+    if (status != DirectoryStatus::Ok ||
+        readEntryExtents(archive.fd.get(), archive.directory, archive.extents) != ExtentStatus::Ok) {
         reporter.message(QIB_ERR_FORMAT, 0, "Archiv beschädigt, es wird nicht verändert: " + path);
         return false;
     }
     return true;
 }
 
-bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter) {
+bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter)
+{
     archivePath_ = archivePath;
     removeStaleTempFiles(archivePath);
     for (int attempt = 0; attempt < 16 && !fd_; ++attempt) {
@@ -92,8 +91,7 @@ bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter) {
             break;
     }
     if (!fd_ || ::flock(fd_.get(), LOCK_EX) != 0) {
-        reporter.message(QIB_ERR_TEMP, errno,
-                         "Temporäre Datei kann nicht angelegt werden: " + tempPath_);
+        reporter.message(QIB_ERR_TEMP, errno, "Temporäre Datei kann nicht angelegt werden: " + tempPath_);
         fd_.reset();
         tempPath_.clear();
         return false;
@@ -102,26 +100,27 @@ bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter) {
     return true;
 }
 
-ArchiveWriter::~ArchiveWriter() {
+ArchiveWriter::~ArchiveWriter()
+{
     if (!committed_ && !tempPath_.empty())
         ::unlink(tempPath_.c_str());
 }
 
-bool ArchiveWriter::fail(Reporter& reporter, QibError code, const char* text) {
+bool ArchiveWriter::fail(Reporter& reporter, QibError code, const char* text)
+{
     reporter.message(code, errno, std::string(text) + archivePath_);
     return false;
 }
 
-bool ArchiveWriter::copyEntries(const ExistingArchive& archive, const std::vector<bool>& keep,
-                                Reporter& reporter) {
+bool ArchiveWriter::copyEntries(const ExistingArchive& archive, const std::vector<bool>& keep, Reporter& reporter)
+{
     const auto& entries = archive.directory.entries;
     const auto& extents = archive.extents;
     std::vector<size_t> order;
     for (size_t i = 0; i < entries.size(); ++i)
         if (keep[i])
             order.push_back(i);
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return extents[a].start < extents[b].start; });
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return extents[a].start < extents[b].start; });
 
     size_t k = 0;
     while (k < order.size()) {
@@ -129,8 +128,7 @@ bool ArchiveWriter::copyEntries(const ExistingArchive& archive, const std::vecto
         const uint64_t runStart = extents[order[k]].start;
         const uint64_t outStart = output_->position();
         size_t last = k;
-        while (last + 1 < order.size() &&
-               extents[order[last]].end == extents[order[last + 1]].start)
+        while (last + 1 < order.size() && extents[order[last]].end == extents[order[last + 1]].start)
             ++last;
         const uint64_t runEnd = extents[order[last]].end;
         if (!output_->copyFrom(archive.fd.get(), runStart, runEnd - runStart))
@@ -147,8 +145,8 @@ bool ArchiveWriter::copyEntries(const ExistingArchive& archive, const std::vecto
     return true;
 }
 
-bool ArchiveWriter::commit(const std::string& comment, const ExistingArchive& old,
-                           Reporter& reporter) {
+bool ArchiveWriter::commit(const std::string& comment, const ExistingArchive& old, Reporter& reporter)
+{
     std::vector<uint8_t> central;
     const uint64_t centralOffset = output_->position();
     for (const ZipEntry& entry : entries_)

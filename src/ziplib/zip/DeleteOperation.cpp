@@ -7,15 +7,14 @@
 
 namespace qib::ziplib {
 
-int32_t deleteEntries(const ZipCommand& command, Reporter& reporter) {
-    const std::string archivePath =
-        command.ZipFileName == nullptr ? std::string{} : command.ZipFileName;
+int32_t deleteEntries(const ZipCommand& command, Reporter& reporter)
+{
+    const std::string archivePath = command.ZipFileName == nullptr ? std::string{} : command.ZipFileName;
     ExistingArchive old;
     if (archivePath.empty() || !openExistingArchive(archivePath, reporter, old))
         return 0;
     if (!old.exists) {
-        reporter.message(QIB_ERR_OPEN_ARCHIVE, ENOENT,
-                         "Archivdatei nicht gefunden: " + archivePath);
+        reporter.message(QIB_ERR_OPEN_ARCHIVE, ENOENT, "Archivdatei nicht gefunden: " + archivePath);
         return 0;
     }
 
@@ -51,8 +50,7 @@ int32_t deleteEntries(const ZipCommand& command, Reporter& reporter) {
 
     ArchiveWriter writer;
     if (reporter.stopRequested() || !writer.create(archivePath, reporter) ||
-        !writer.copyEntries(old, keep, reporter) ||
-        !writer.commit(old.directory.comment, old, reporter)) {
+        !writer.copyEntries(old, keep, reporter) || !writer.commit(old.directory.comment, old, reporter)) {
         if (reporter.stopRequested())
             reporter.message(QIB_ERR_ABORTED, 0, "Vorgang abgebrochen: " + archivePath);
         reporter.batchEnd();
