@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace qib {
 
 // ZipEngine1 as the run driver sees it. The engine reports through its message event and
@@ -97,7 +99,8 @@ TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinw
                          QWidget* parent)
     : QDialog(parent), lbDescrib_(new QLabel("Initialisiere...")),
       lbActions_(new QLabel), pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
-      Button1_(new QPushButton("&Abbrechen")), ZipEngine1_(std::make_unique<TZipEngine>()),
+      Button1_(new QPushButton("&Abbrechen")), Nachtrag(new QTimer(this)),
+      ZipEngine1_(std::make_unique<TZipEngine>()),
       Adapter(std::make_unique<EngineAdapter>(*ZipEngine1_)),
       Lauf_(std::make_unique<ArchiveRun>(tree, regeln, *Adapter,
                                          static_cast<RunView&>(*this), notices)) {
@@ -137,6 +140,8 @@ TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinw
     }
     Button1_->setObjectName("Button1");
     connect(Button1_, &QPushButton::clicked, this, &TfrmArchive::Button1Click);
+    Nachtrag->setSingleShot(true);
+    connect(Nachtrag, &QTimer::timeout, this, [this] { anzeigen(true); });
 
     auto* group = new QGroupBox(" Sicherung ");
     auto* grid = new QGridLayout(group);
@@ -236,23 +241,49 @@ void TfrmArchive::Button1Click() {
     }
 }
 
+void TfrmArchive::anzeigen(bool sofort) {
+    if (!sofort && !AnzeigeTakt.faellig()) {
+        if (!Nachtrag->isActive())
+            Nachtrag->start(AnzeigeTakt.rest());
+        return;
+    }
+    if (sofort)
+        AnzeigeTakt.faellig(); // the interval starts anew
+    Nachtrag->stop();
+    Anzeige a = std::exchange(Ausstehend, Anzeige{});
+    if (a.Describ)
+        lbDescrib_->setText(*a.Describ);
+    if (a.Actions) {
+        const QFont font = parentWidget() ? parentWidget()->font() : QApplication::font();
+        lbActions_->setText(QFontMetrics(font).elidedText(QString::fromUtf8(*a.Actions),
+                                                          Qt::ElideMiddle, PfadBreite));
+    }
+    if (a.Dir)
+        pbArchiveDir_->setValue(*a.Dir);
+    if (a.Entire) {
+        pbArchiveEntire_->setMaximum(a.Entire->first);
+        pbArchiveEntire_->setValue(a.Entire->second);
+    }
+}
+
 void TfrmArchive::lbDescrib(const QByteArray& text) {
-    lbDescrib_->setText(QString::fromUtf8(text));
+    Ausstehend.Describ = QString::fromUtf8(text);
+    anzeigen(false);
 }
 
 void TfrmArchive::lbActions(const QByteArray& path) {
-    const QFont font = parentWidget() ? parentWidget()->font() : QApplication::font();
-    lbActions_->setText(
-        QFontMetrics(font).elidedText(QString::fromUtf8(path), Qt::ElideMiddle, PfadBreite));
+    Ausstehend.Actions = path;
+    anzeigen(false);
 }
 
 void TfrmArchive::pbArchiveDir(int position) {
-    pbArchiveDir_->setValue(position);
+    Ausstehend.Dir = position;
+    anzeigen(false);
 }
 
 void TfrmArchive::pbArchiveEntire(int maximum, int position) {
-    pbArchiveEntire_->setMaximum(maximum);
-    pbArchiveEntire_->setValue(position);
+    Ausstehend.Entire = {maximum, position};
+    anzeigen(maximum != pbArchiveEntire_->maximum());
 }
 
 void TfrmArchive::nachrichten_verarbeiten() {
@@ -260,10 +291,12 @@ void TfrmArchive::nachrichten_verarbeiten() {
 }
 
 std::optional<QByteArray> TfrmArchive::passwort_anfragen() {
+    anzeigen(true);
     return frmPassReq ? frmPassReq->abfragen() : std::nullopt;
 }
 
 void TfrmArchive::fehlerbericht(const QByteArray& message) {
+    anzeigen(true);
     Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, QApplication::applicationName(),
                                  QString::fromUtf8(message), Knopf::Ok);
     if (OhneBildschirm)
@@ -271,6 +304,7 @@ void TfrmArchive::fehlerbericht(const QByteArray& message) {
 }
 
 void TfrmArchive::schliessen() {
+    anzeigen(true);
     QCoreApplication::postEvent(this, new QCloseEvent);
 }
 

@@ -2,15 +2,18 @@
 
 #include "archive/ArchiveRun.h"
 #include "archive/RunSeams.h"
+#include "platform/Ereignistakt.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace qib {
 
@@ -76,6 +79,19 @@ private:
     void schliessen() override;
     void ordner_gesichert(const QByteArray& path, bool gesichert) override;
 
+    // The run changes its labels and bars for every folder and every file; the widgets
+    // follow at most every Ereignistakt::Abstand, each with the last value it was given, so
+    // that a run over many small folders does not spend its time on layouts and repaints.
+    // A new maximum of the overall bar, the end of the run and a dialog over the window show
+    // everything at once; a change held back is shown when the interval is over.
+    struct Anzeige {
+        std::optional<QString> Describ;
+        std::optional<QByteArray> Actions; // shortened when shown
+        std::optional<int> Dir;
+        std::optional<std::pair<int, int>> Entire; // maximum, position
+    };
+    void anzeigen(bool sofort);
+
     class EngineAdapter;
 
     QLabel* lbDescrib_;
@@ -83,6 +99,9 @@ private:
     QProgressBar* pbArchiveDir_;
     QProgressBar* pbArchiveEntire_;
     QPushButton* Button1_;
+    Anzeige Ausstehend;
+    Ereignistakt AnzeigeTakt;
+    QTimer* Nachtrag;
     std::unique_ptr<TZipEngine> ZipEngine1_;
     std::unique_ptr<EngineAdapter> Adapter;
     std::unique_ptr<ArchiveRun> Lauf_;

@@ -1,10 +1,16 @@
 #include "main/Bilder.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace qib::Bilder {
 
@@ -157,73 +163,114 @@ std::array<QPixmap, 9> knotenbilder() {
     return bilder;
 }
 
-QIcon symbol(Symbol art) {
-    const auto bild = [art](QPainter& p) {
-        switch (art) {
-        case Symbol::Programm:
-            ordner(p, gelb, false, false);
-            p.setPen(QPen(QColor(60, 60, 60), 1));
-            for (double y = 8; y < 13; y += 1.5)
-                p.drawLine(QPointF(7.5, y), QPointF(8.5, y));
-            break;
-        case Symbol::Archivieren:
-            zeichen(p, gruen, pfeil_nach_unten);
-            break;
-        case Symbol::Herunterfahren:
-            zeichen(p, rot, [](QPainter& q) {
-                q.drawArc(QRectF(4.5, 4.5, 7, 7), 120 * 16, 300 * 16);
-                q.drawLine(QPointF(8, 3.5), QPointF(8, 8));
-            });
-            break;
-        case Symbol::OrdnerHinzu:
-            ordner(p, gelb, false, false);
-            abzeichen(p, gruen, true);
-            break;
-        case Symbol::OrdnerWeg:
-            ordner(p, gelb, false, false);
-            abzeichen(p, rot, false);
-            break;
-        case Symbol::Hilfe:
-            zeichen(p, blau, [](QPainter& q) { buchstabe(q, "?"); });
-            break;
-        case Symbol::Info:
-            zeichen(p, blau, [](QPainter& q) { buchstabe(q, "i"); });
-            break;
-        case Symbol::Beenden:
-            zeichen(p, grau.darker(130), [](QPainter& q) {
-                q.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
-                q.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
-            });
-            break;
-        case Symbol::NichtSichern:
-            ordner(p, gelb.lighter(125), false, false);
-            abzeichen(p, rot, false);
-            break;
-        case Symbol::Erben:
-            ordner(p, gelb, false, false);
-            zeichen(p, blau, [](QPainter& q) { q.drawLine(QPointF(8, 4), QPointF(8, 12)); });
-            break;
-        case Symbol::Konfiguration:
-            zahnrad(p);
-            break;
-        case Symbol::Assistent:
-            zeichen(p, gruen, [](QPainter& q) { buchstabe(q, "A"); });
-            break;
-        case Symbol::Hintergrund:
-            zeichen(p, blau, [](QPainter& q) {
-                q.drawLine(QPointF(8, 8), QPointF(8, 4));
-                q.drawLine(QPointF(8, 8), QPointF(11, 9.5));
-            });
-            break;
-        case Symbol::Update:
-            zeichen(p, gruen, [](QPainter& q) { buchstabe(q, "U"); });
-            break;
+namespace {
+
+void malen(Symbol art, QPainter& p) {
+    switch (art) {
+    case Symbol::Programm:
+        ordner(p, gelb, false, false);
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        for (double y = 8; y < 13; y += 1.5)
+            p.drawLine(QPointF(7.5, y), QPointF(8.5, y));
+        break;
+    case Symbol::Archivieren:
+        zeichen(p, gruen, pfeil_nach_unten);
+        break;
+    case Symbol::Herunterfahren:
+        zeichen(p, rot, [](QPainter& q) {
+            q.drawArc(QRectF(4.5, 4.5, 7, 7), 120 * 16, 300 * 16);
+            q.drawLine(QPointF(8, 3.5), QPointF(8, 8));
+        });
+        break;
+    case Symbol::OrdnerHinzu:
+        ordner(p, gelb, false, false);
+        abzeichen(p, gruen, true);
+        break;
+    case Symbol::OrdnerWeg:
+        ordner(p, gelb, false, false);
+        abzeichen(p, rot, false);
+        break;
+    case Symbol::Hilfe:
+        zeichen(p, blau, [](QPainter& q) { buchstabe(q, "?"); });
+        break;
+    case Symbol::Info:
+        zeichen(p, blau, [](QPainter& q) { buchstabe(q, "i"); });
+        break;
+    case Symbol::Beenden:
+        zeichen(p, grau.darker(130), [](QPainter& q) {
+            q.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+            q.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+        });
+        break;
+    case Symbol::NichtSichern:
+        ordner(p, gelb.lighter(125), false, false);
+        abzeichen(p, rot, false);
+        break;
+    case Symbol::Erben:
+        ordner(p, gelb, false, false);
+        zeichen(p, blau, [](QPainter& q) { q.drawLine(QPointF(8, 4), QPointF(8, 12)); });
+        break;
+    case Symbol::Konfiguration:
+        zahnrad(p);
+        break;
+    case Symbol::Assistent:
+        zeichen(p, gruen, [](QPainter& q) { buchstabe(q, "A"); });
+        break;
+    case Symbol::Hintergrund:
+        zeichen(p, blau, [](QPainter& q) {
+            q.drawLine(QPointF(8, 8), QPointF(8, 4));
+            q.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+        });
+        break;
+    case Symbol::Update:
+        zeichen(p, gruen, [](QPainter& q) { buchstabe(q, "U"); });
+        break;
+    }
+}
+
+// Draws the picture at the size and in the mode asked for, when it is asked for: a run
+// without a display shows none of the toolbar's pictures, and drawing every picture in four
+// sizes took a third of the program's start. Each size is drawn once.
+class GemaltesSymbol final : public QIconEngine {
+public:
+    explicit GemaltesSymbol(Symbol art) : Art(art) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int groesse = qMin(size.width(), size.height());
+        QPixmap& bild = Gemalt[{groesse, int(mode)}];
+        if (bild.isNull() && groesse > 0) {
+            bild = zeichnen(groesse, [this](QPainter& p) { malen(Art, p); });
+            // Disabled and selected pictures as the style derives them from the normal one.
+            if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+                QStyleOption option;
+                option.palette = QGuiApplication::palette();
+                bild = QApplication::style()->generatedIconPixmap(mode, bild, &option);
+            }
         }
-    };
-    QIcon icon;
-    for (int groesse : {16, 24, 32, 48})
-        icon.addPixmap(zeichnen(groesse, bild));
-    return icon;
+        return bild;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int groesse = qMin(size.width(), size.height());
+        return {groesse, groesse};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}};
+    }
+    QIconEngine* clone() const override { return new GemaltesSymbol(*this); }
+
+private:
+    Symbol Art;
+    std::map<std::pair<int, int>, QPixmap> Gemalt;
+};
+
+} // namespace
+
+QIcon symbol(Symbol art) {
+    return QIcon(new GemaltesSymbol(art));
 }
 
 QPixmap suchbild(int bild) {

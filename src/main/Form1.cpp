@@ -1,6 +1,7 @@
 #include "main/Form1.h"
 
 #include "main/Bilder.h"
+#include "platform/Ereignistakt.h"
 #include "tree/FolderTreeModel.h"
 
 #include <QCheckBox>
@@ -242,7 +243,9 @@ void TForm1::baum_anlegen() {
         PopupTree->popup(ItemTree->viewport()->mapToGlobal(punkt));
     });
 
-    baum_.NachrichtenVerarbeiten = [] { QCoreApplication::processEvents(); };
+    // Called for every entry of a folder search: events are processed at a rate a person
+    // notices, not once per entry.
+    baum_.NachrichtenVerarbeiten = [takt = Ereignistakt()]() mutable { takt.verarbeiten(); };
     baum_.KnotenAuswaehlen = [this](FolderNode* knoten) {
         knoten_auswaehlen_bei_einfuegen(knoten);
     };

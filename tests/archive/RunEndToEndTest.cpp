@@ -9,12 +9,14 @@
 #include "zip/TZipEngine.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,36 @@ TEST_F(RunEndToEnd, BackupNamesArchivesUpdatesOnlyWhatChangedAndKeepsUnchangedAr
     EXPECT_EQ(unzip.readAllStandardOutput(), "eins, geändert");
     EXPECT_EQ(datei_lesen(archiv(b)), vorherB);
     EXPECT_TRUE(hinweise.gezeigt().isEmpty());
+}
+
+// The window follows the run at a rate a person can see, not at every change; a change held
+// back is still shown while the folder's archive is being written.
+TEST_F(RunEndToEnd, TheWindowShowsTheFolderBeingBackedUpWhileItsArchiveIsWritten) {
+    for (const char* name : {"A", "B", "C"}) {
+        o.ordner(name);
+        datei_schreiben(o.daten + "/" + name + "/datei.txt", name);
+    }
+    struct Gezeigt {
+        QString ordner;
+        int gesamt;
+    };
+    QList<Gezeigt> gezeigt;
+    QByteArray archiv_zuletzt;
+    fenster.ZipEngine1().OnAfterCallback = [&](TZipEngine& engine, bool&) {
+        if (engine.ZipFileName() == archiv_zuletzt)
+            return;
+        archiv_zuletzt = engine.ZipFileName();
+        QTest::qWait(int(2 * Ereignistakt::Abstand.count()));
+        gezeigt.append({fenster.findChild<QLabel*>("lbActions")->text(),
+                        fenster.findChild<QProgressBar*>("pbArchiveEntire")->value()});
+    };
+    sichern();
+    ASSERT_EQ(gezeigt.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(gezeigt[i].ordner.endsWith(QString("/") + QChar('A' + i)))
+            << gezeigt[i].ordner.toStdString();
+        EXPECT_EQ(gezeigt[i].gesamt, i + 1);
+    }
 }
 
 TEST_F(RunEndToEnd, RulesNoArchiveAndNewSubfolders) {

@@ -480,6 +480,40 @@ TEST_F(ZipLibTest, DamagedArchiveIsNeverRewritten)
     EXPECT_EQ(readFile(archive), garbage);
 }
 
+// A lost local header is found when the archive is to be rewritten, which it then is not; an
+// update with nothing to do leaves the archive alone without looking for it.
+TEST_F(ZipLibTest, LostLocalHeaderStopsARewriteOnly)
+{
+    writeFile(src + "/a.txt", "a");
+    writeFile(src + "/b.txt", "b");
+    setModTime(src + "/a.txt", 1500000000);
+    setModTime(src + "/b.txt", 1500000000);
+    AddOptions options;
+    options.update = true;
+    ASSERT_EQ(add(options), 2);
+    std::string bytes = readFile(archive);
+    const auto name = bytes.find("src/b.txt");
+    ASSERT_NE(name, std::string::npos);
+    bytes[name - 30] = 'X'; // the signature of its local header
+    writeFile(archive, bytes);
+
+    struct Case {
+        const char* why;
+        int64_t aTime;
+        int expectedCode;
+    };
+    for (const Case& c : {Case{"nothing changed", 1500000000, QIB_ERR_NONE},
+                          Case{"a.txt changed", 1500000100, QIB_ERR_FORMAT}}) {
+        SCOPED_TRACE(c.why);
+        log.calls.clear();
+        setModTime(src + "/a.txt", c.aTime);
+        EXPECT_EQ(add(options), 0);
+        EXPECT_EQ(log.messageCodes(), std::vector<int>{c.expectedCode}) << log.dump();
+        EXPECT_EQ(readFile(archive), bytes);
+        EXPECT_FALSE(tempFilesLeft(temp / "out"));
+    }
+}
+
 TEST_F(ZipLibTest, FileThatChangesOrVanishesWhileReadIsLeftOut)
 {
     writeFile(src + "/a.txt", "a");

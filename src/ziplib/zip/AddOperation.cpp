@@ -267,7 +267,7 @@ int32_t AddOperation::run()
         reporter_.message(QIB_ERR_PARAMS, 0, "Keine Archivdatei angegeben");
         return 0;
     }
-    if (!openExistingArchive(archivePath_, reporter_, old_))
+    if (!openArchiveDirectory(archivePath_, reporter_, old_))
         return 0;
     FileScanner scanner(command_, old_.exists ? &old_.status : nullptr);
     const std::vector<SourceFile> files = scanner.scan(reporter_);
@@ -278,6 +278,10 @@ int32_t AddOperation::run()
         reporter_.batchEnd();
         return 0;
     }
+    // Only now is a rewrite certain: an archive that is up to date is not read beyond its
+    // directory.
+    if (!checkEntryExtents(archivePath_, reporter_, old_))
+        return 0;
     if (!resolvePasswords())
         return reporter_.stopRequested() ? aborted() : 0;
 

@@ -51,7 +51,7 @@ void removeStaleTempFiles(const std::string& archivePath)
 
 } // namespace
 
-bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingArchive& archive)
+bool openArchiveDirectory(const std::string& path, Reporter& reporter, ExistingArchive& archive)
 {
     archive.fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!archive.fd) {
@@ -72,12 +72,27 @@ bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingAr
         reporter.message(QIB_ERR_OPEN_ARCHIVE, errno, "Archivdatei kann nicht gelesen werden: " + path);
         return false;
     }
-    if (status != DirectoryStatus::Ok ||
-        readEntryExtents(archive.fd.get(), archive.directory, archive.extents) != ExtentStatus::Ok) {
+    if (status != DirectoryStatus::Ok) {
         reporter.message(QIB_ERR_FORMAT, 0, "Archiv beschädigt, es wird nicht verändert: " + path);
         return false;
     }
     return true;
+}
+
+bool checkEntryExtents(const std::string& path, Reporter& reporter, ExistingArchive& archive)
+{
+    if (!archive.exists || archive.directory.entries.empty())
+        return true;
+    if (readEntryExtents(archive.fd.get(), archive.directory, archive.extents) != ExtentStatus::Ok) {
+        reporter.message(QIB_ERR_FORMAT, 0, "Archiv beschädigt, es wird nicht verändert: " + path);
+        return false;
+    }
+    return true;
+}
+
+bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingArchive& archive)
+{
+    return openArchiveDirectory(path, reporter, archive) && checkEntryExtents(path, reporter, archive);
 }
 
 bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter)

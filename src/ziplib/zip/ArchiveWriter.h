@@ -23,8 +23,16 @@ struct ExistingArchive {
     std::vector<EntryExtent> extents;
 };
 
-// Opens and checks the archive at path. A missing archive is fine (exists stays false); a
-// damaged one is refused with a message, because rewriting it could lose what is left.
+// Opens the archive at path and reads its central directory. A missing archive is fine
+// (exists stays false); one whose directory is damaged is refused with a message.
+bool openArchiveDirectory(const std::string& path, Reporter& reporter, ExistingArchive& archive);
+
+// Reads where each entry lies (one local header per entry) and refuses, with a message, an
+// archive whose entries cannot all be found or overlap: rewriting it could lose what is left.
+// Only a rewrite needs this; an operation that leaves the archive alone spares the reads.
+bool checkEntryExtents(const std::string& path, Reporter& reporter, ExistingArchive& archive);
+
+// Both of the above: the archive as a rewrite needs it.
 bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingArchive& archive);
 
 class ArchiveWriter {
