@@ -9,8 +9,9 @@ namespace qib::ziplib {
 
 namespace {
 
-// Entries up to this size (both ways) are read and inflated whole with libdeflate.
-constexpr uint64_t kInMemoryLimit = 32u << 20;
+// Entries up to this size (both ways) are read and inflated whole with libdeflate, which is
+// two to three times as fast as zlib's streaming; each extraction thread may hold one.
+constexpr uint64_t kInMemoryLimit = 16u << 20;
 constexpr size_t kChunk = 1u << 20;
 
 struct InflateStream {
@@ -33,7 +34,7 @@ EntryDecoder::~EntryDecoder()
 }
 
 DecodeResult EntryDecoder::decode(int archiveFd, const ZipEntry& entry, const EntryExtent& extent,
-                                  std::optional<ZipCrypto> cipher, const DataSink& sink, Reporter& reporter)
+                                  std::optional<ZipCrypto> cipher, const DataSink& sink, const DecodeProgress& progress)
 {
     uint64_t offset = extent.dataOffset;
     uint64_t size = extent.dataEnd - extent.dataOffset;
@@ -46,12 +47,12 @@ DecodeResult EntryDecoder::decode(int archiveFd, const ZipEntry& entry, const En
     if (entry.method == kMethodStored && size != entry.uncompressedSize)
         return {DecodeStatus::Damaged};
     if (size <= kInMemoryLimit && entry.uncompressedSize <= kInMemoryLimit && decompressor_ != nullptr)
-        return decodeInMemory(archiveFd, entry, offset, size, cipher, sink, reporter);
-    return decodeStreamed(archiveFd, entry, offset, size, cipher, sink, reporter);
+        return decodeInMemory(archiveFd, entry, offset, size, cipher, sink, progress);
+    return decodeStreamed(archiveFd, entry, offset, size, cipher, sink, progress);
 }
 
 DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
-                                          std::optional<ZipCrypto>& cipher, const DataSink& sink, Reporter& reporter)
+                                          std::optional<ZipCrypto>& cipher, const DataSink& sink, const DecodeProgress& progress)
 {
     std::vector<uint8_t> packed(static_cast<size_t>(size));
     if (!readAt(archiveFd, packed.data(), packed.size(), offset))
@@ -69,16 +70,16 @@ DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry, 
     } else {
         plain = std::move(packed);
     }
-    const auto crc = static_cast<uint32_t>(crc32_z(0, plain.data(), plain.size()));
+    const uint32_t crc = libdeflate_crc32(0, plain.data(), plain.size());
     if (!plain.empty() && !sink(plain.data(), plain.size()))
         return {DecodeStatus::WriteFailed, crc};
-    if (reporter.bytesDone(plain.size()))
+    if (progress(plain.size()))
         return {DecodeStatus::Stopped, crc};
     return {crc == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, crc};
 }
 
 DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
-                                          std::optional<ZipCrypto>& cipher, const DataSink& sink, Reporter& reporter)
+                                          std::optional<ZipCrypto>& cipher, const DataSink& sink, const DecodeProgress& progress)
 {
     const bool inflating = entry.method == kMethodDeflated;
     InflateStream stream;
@@ -90,16 +91,16 @@ DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, 
     std::vector<uint8_t> input(kChunk);
     std::vector<uint8_t> output(inflating ? kChunk : 0);
     uint64_t produced = 0;
-    uLong crc = crc32_z(0, nullptr, 0);
+    uint32_t crc = 0;
     bool ended = !inflating;
     const auto emit = [&](const uint8_t* data, size_t n) -> std::optional<DecodeStatus> {
         produced += n;
         if (produced > entry.uncompressedSize)
             return DecodeStatus::Damaged; // more data than the entry claims
-        crc = crc32_z(crc, data, n);
+        crc = libdeflate_crc32(crc, data, n);
         if (!sink(data, n))
             return DecodeStatus::WriteFailed;
-        if (reporter.bytesDone(n))
+        if (progress(n))
             return DecodeStatus::Stopped;
         return std::nullopt;
     };
@@ -138,8 +139,7 @@ DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, 
     }
     if (!ended || produced != entry.uncompressedSize)
         return {DecodeStatus::Damaged};
-    const auto result = static_cast<uint32_t>(crc);
-    return {result == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, result};
+    return {crc == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, crc};
 }
 
 } // namespace qib::ziplib
