@@ -13,7 +13,6 @@
 #include "unz/EntryDecoder.h"
 #include "unz/OutputTree.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
