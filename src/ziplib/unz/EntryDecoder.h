@@ -2,7 +2,6 @@
 // sizes as hard limits so that a lying archive cannot make it write or allocate more.
 #pragma once
 
-#include "format/Reporter.h"
 #include "format/ZipCrypto.h"
 #include "format/ZipFormat.h"
 
@@ -22,6 +21,8 @@ struct DecodeResult {
 
 // Receives the entry's data in order; false stops with WriteFailed.
 using DataSink = std::function<bool(const uint8_t*, size_t)>;
+// Told the bytes the sink took, as they go; true stops with Stopped.
+using DecodeProgress = std::function<bool(uint64_t)>;
 
 class EntryDecoder {
 public:
@@ -32,13 +33,13 @@ public:
 
     // cipher, when given, stands after the entry's encryption header.
     DecodeResult decode(int archiveFd, const ZipEntry& entry, const EntryExtent& extent,
-                        std::optional<ZipCrypto> cipher, const DataSink& sink, Reporter& reporter);
+                        std::optional<ZipCrypto> cipher, const DataSink& sink, const DecodeProgress& progress);
 
 private:
     DecodeResult decodeInMemory(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
-                                std::optional<ZipCrypto>& cipher, const DataSink& sink, Reporter& reporter);
+                                std::optional<ZipCrypto>& cipher, const DataSink& sink, const DecodeProgress& progress);
     DecodeResult decodeStreamed(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
-                                std::optional<ZipCrypto>& cipher, const DataSink& sink, Reporter& reporter);
+                                std::optional<ZipCrypto>& cipher, const DataSink& sink, const DecodeProgress& progress);
 
     libdeflate_decompressor* decompressor_;
 };

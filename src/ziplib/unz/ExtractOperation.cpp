@@ -4,13 +4,15 @@
 #include "format/FileIo.h"
 #include "format/Wildcard.h"
 #include "format/ZipFormat.h"
-#include "unz/EntryDecoder.h"
+#include "unz/FileJobs.h"
 #include "unz/OutputTree.h"
 #include "unz/PasswordSource.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <thread>
+#include <unordered_map>
 
 namespace qib::ziplib {
 
@@ -47,6 +49,23 @@ std::string methodName(const ZipEntry& entry)
     }
 }
 
+// Files queued beyond the one being reported: enough to keep the workers busy while the
+// caller handles reports, few enough that few temporary files wait for their names.
+constexpr size_t kQueueAhead = 32;
+
+unsigned workerCount()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+std::string joined(const std::vector<std::string>& components, size_t count)
+{
+    std::string path;
+    for (size_t i = 0; i < count; ++i)
+        (path += components[i]) += '/';
+    return path;
+}
+
 class ExtractOperation {
 public:
     ExtractOperation(const UnzipCommand& command, Reporter& reporter)
@@ -63,11 +82,23 @@ public:
 private:
     bool openArchive();
     bool selected(const ZipEntry& entry) const;
-    // false: the entry is not to be extracted (reported).
-    bool mayWrite(size_t index, int folderFd, const std::string& leaf);
-    void extractEntry(size_t index);
+    // Decides on the calling thread what becomes of one entry and queues it.
+    void prepareEntry(size_t index);
+    // false: the entry is not to be extracted (a refusal is queued or reported).
+    bool mayWrite(std::unique_ptr<FileJob>& job);
+    // Asks whether an existing file is replaced; false when not (reported) or stopped.
+    bool overwriteAnswered(const FileJob& job);
     void makeFolder(size_t index, const std::vector<std::string>& components);
-    bool skip(const ZipEntry& entry, QibSkipType type, QibError code, int sysError, const std::string& why);
+    void refuse(std::unique_ptr<FileJob> job, QibSkipType type, QibError code, int sysError, std::string why);
+    void skip(const ZipEntry& entry, QibSkipType type, QibError code, int sysError, const std::string& why);
+    // Reports the oldest queued job and, when it is complete, names its file.
+    void reportNext();
+    void finishJob(FileJob& job);
+    // Reports every queued job, so that a question may follow in order; false when stopped.
+    bool settle();
+    // Whether a queued file is to take the name of the entry or of one of its folders.
+    bool clashesWithQueued(const std::vector<std::string>& path) const;
+    std::shared_ptr<const Fd> folderFor(const std::vector<std::string>& components, size_t count);
     mode_t fileMode(const ZipEntry& entry) const;
 
     const UnzipCommand& command_;
@@ -80,16 +111,27 @@ private:
     ZipDirectory directory_;
     std::vector<EntryExtent> extents_;
     OutputTree tree_;
-    EntryDecoder decoder_;
     int32_t done_ = 0;
     std::vector<std::pair<std::vector<std::string>, int64_t>> folderTimes_;
+    std::string lastFolderPath_;
+    std::shared_ptr<const Fd> lastFolder_;
+    std::unordered_map<std::string, size_t> queuedNames_; // path of a queued file -> jobs
+    std::unique_ptr<FileJobRunner> runner_; // last: its threads end before what they use goes
 };
 
-bool ExtractOperation::skip(const ZipEntry& entry, QibSkipType type, QibError code, int sysError, const std::string& why)
+void ExtractOperation::skip(const ZipEntry& entry, QibSkipType type, QibError code, int sysError, const std::string& why)
 {
     if (code != QIB_ERR_NONE)
         reporter_.message(code, sysError, why + entry.name);
-    return reporter_.skipped(entry.name, type, code);
+    reporter_.skipped(entry.name, type, code);
+}
+
+void ExtractOperation::refuse(std::unique_ptr<FileJob> job, QibSkipType type, QibError code, int sysError,
+                              std::string why)
+{
+    job->refusal = Refusal{type, code, sysError, std::move(why)};
+    job->folder.reset();
+    runner_->submit(std::move(job));
 }
 
 bool ExtractOperation::openArchive()
@@ -142,24 +184,63 @@ mode_t ExtractOperation::fileMode(const ZipEntry& entry) const
     return mode & ~umask_;
 }
 
-bool ExtractOperation::mayWrite(size_t index, int folderFd, const std::string& leaf)
+bool ExtractOperation::clashesWithQueued(const std::vector<std::string>& path) const
 {
-    const ZipEntry& entry = directory_.entries[index];
+    if (queuedNames_.empty())
+        return false;
+    for (size_t count = 1; count <= path.size(); ++count)
+        if (queuedNames_.count(joined(path, count)) != 0)
+            return true;
+    return false;
+}
+
+std::shared_ptr<const Fd> ExtractOperation::folderFor(const std::vector<std::string>& components, size_t count)
+{
+    // Consecutive entries mostly share their folder; the open folder stays valid even when
+    // its name changes on disk, so it is kept rather than opened again for every file.
+    std::string path = joined(components, count);
+    if (lastFolder_ && path == lastFolderPath_)
+        return lastFolder_;
+    Fd folder = tree_.folder(components, count);
+    if (!folder)
+        return nullptr;
+    lastFolderPath_ = std::move(path);
+    lastFolder_ = std::make_shared<const Fd>(std::move(folder));
+    return lastFolder_;
+}
+
+bool ExtractOperation::mayWrite(std::unique_ptr<FileJob>& job)
+{
+    const ZipEntry& entry = *job->entry;
     struct stat existing {};
-    if (::fstatat(folderFd, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(job->folder->get(), job->leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
         if (!freshen_)
             return true;
-        skip(entry, QIB_SKIP_NOT_PRESENT, QIB_ERR_NONE, 0, {});
+        refuse(std::move(job), QIB_SKIP_NOT_PRESENT, QIB_ERR_NONE, 0, {});
         return false;
     }
     if (S_ISDIR(existing.st_mode)) {
-        skip(entry, QIB_SKIP_WRITE, QIB_ERR_CREATE, EISDIR, "Ein Ordner steht im Weg: ");
+        refuse(std::move(job), QIB_SKIP_WRITE, QIB_ERR_CREATE, EISDIR, "Ein Ordner steht im Weg: ");
         return false;
     }
     const bool archivedNewer = entry.modTime ? *entry.modTime > existing.st_mtime
                                              : entry.dosTime.packed() > toDosDateTime(existing.st_mtime).packed();
+    job->question = OverwriteQuestion{archivedNewer};
+    if (overwrite_ || ((update_ || freshen_) && archivedNewer))
+        return true; // most likely replaced: the file is made meanwhile, the question waits its turn
+    // Most likely kept: asked now, before any work is spent on it.
+    if (!settle() || !overwriteAnswered(*job))
+        return false;
+    job->question.reset();
+    return true;
+}
+
+bool ExtractOperation::overwriteAnswered(const FileJob& job)
+{
+    const ZipEntry& entry = *job.entry;
+    const bool archivedNewer = job.question->archivedNewer;
     const bool proposed = overwrite_ || ((update_ || freshen_) && archivedNewer);
-    const int32_t question = (archivedNewer ? 1 << 16 : 0) | static_cast<int32_t>(index & 0xFFFF);
+    const int32_t question = (archivedNewer ? 1 << 16 : 0) | static_cast<int32_t>(job.index & 0xFFFF);
     if (reporter_.ask(QIB_ACTION_OVERWRITE, question, proposed ? 1 : 0, entry.name))
         return false;
     if ((reporter_.answer().Size & 0xFF) != 0)
@@ -172,100 +253,130 @@ void ExtractOperation::makeFolder(size_t index, const std::vector<std::string>& 
 {
     if (test_ || !dirNames_)
         return;
+    if (clashesWithQueued(components) && !settle())
+        return;
     if (!tree_.folder(components, components.size())) {
-        skip(directory_.entries[index], QIB_SKIP_WRITE, QIB_ERR_CREATE, errno, "Ordner kann nicht angelegt werden: ");
+        const int error = errno;
+        auto job = std::make_unique<FileJob>();
+        job->index = index;
+        job->entry = &directory_.entries[index];
+        refuse(std::move(job), QIB_SKIP_WRITE, QIB_ERR_CREATE, error, "Ordner kann nicht angelegt werden: ");
         return;
     }
     folderTimes_.emplace_back(components, directory_.entries[index].modificationTime());
 }
 
-void ExtractOperation::extractEntry(size_t index)
+void ExtractOperation::prepareEntry(size_t index)
 {
-    const ZipEntry& entry = directory_.entries[index];
-    const EntryExtent& extent = extents_[index];
-    if (!extent.valid) {
-        skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
-        return;
-    }
+    auto job = std::make_unique<FileJob>();
+    job->index = index;
+    job->entry = &directory_.entries[index];
+    job->extent = &extents_[index];
+    const ZipEntry& entry = *job->entry;
+    if (!job->extent->valid)
+        return refuse(std::move(job), QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
     const auto components = safeComponents(
         extractionName(entry.name, (entry.flags & kFlagUtf8) != 0, entry.backslashIsSeparator()),
         entry.backslashIsSeparator());
-    if (!components) {
-        skip(entry, QIB_SKIP_UNSAFE, QIB_ERR_UNSAFE_NAME, 0, "Unsicherer Name abgewiesen: ");
-        return;
-    }
-    if (entry.isDirectory()) {
-        makeFolder(index, *components);
-        return;
-    }
-    if (entry.isSymlink()) {
-        skip(entry, QIB_SKIP_SYMLINK, QIB_ERR_SYMLINK, 0, "Symbolische Verknüpfung nicht angelegt: ");
-        return;
-    }
+    if (!components)
+        return refuse(std::move(job), QIB_SKIP_UNSAFE, QIB_ERR_UNSAFE_NAME, 0, "Unsicherer Name abgewiesen: ");
+    if (entry.isDirectory())
+        return makeFolder(index, *components);
+    if (entry.isSymlink())
+        return refuse(std::move(job), QIB_SKIP_SYMLINK, QIB_ERR_SYMLINK, 0, "Symbolische Verknüpfung nicht angelegt: ");
     if ((entry.method != kMethodStored && entry.method != kMethodDeflated) ||
-        (entry.flags & kFlagStrongEncryption) != 0) {
-        skip(entry, QIB_SKIP_UNSUPPORTED, QIB_ERR_UNSUPPORTED, 0,
-             "Nicht unterstütztes Verfahren (" + methodName(entry) + "): ");
-        return;
-    }
+        (entry.flags & kFlagStrongEncryption) != 0)
+        return refuse(std::move(job), QIB_SKIP_UNSUPPORTED, QIB_ERR_UNSUPPORTED, 0,
+                      "Nicht unterstütztes Verfahren (" + methodName(entry) + "): ");
 
-    Fd folder;
-    std::string leaf = components->back();
+    job->leaf = components->back();
+    job->mode = fileMode(entry);
     if (!test_) {
-        folder = tree_.folder(*components, dirNames_ ? components->size() - 1 : 0);
-        if (!folder) {
-            skip(entry, QIB_SKIP_WRITE, QIB_ERR_CREATE, errno, "Ordner kann nicht angelegt werden für: ");
+        const std::vector<std::string> onDisk = dirNames_ ? *components : std::vector<std::string>{job->leaf};
+        // A queued file not yet named could change what is found on disk for this one.
+        if (clashesWithQueued(onDisk) && !settle())
             return;
-        }
-        if (!mayWrite(index, folder.get(), leaf))
+        job->folder = folderFor(onDisk, onDisk.size() - 1);
+        if (!job->folder)
+            return refuse(std::move(job), QIB_SKIP_WRITE, QIB_ERR_CREATE, errno, "Ordner kann nicht angelegt werden für: ");
+        if (!mayWrite(job))
             return;
+        job->path = joined(onDisk, onDisk.size());
     }
 
-    std::optional<ZipCrypto> cipher;
     if (entry.isEncrypted()) {
         uint8_t header[ZipCrypto::kHeaderSize];
+        const EntryExtent& extent = *job->extent;
         if (extent.dataEnd - extent.dataOffset < sizeof header ||
-            !readAt(archive_.get(), header, sizeof header, extent.dataOffset)) {
-            skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
-            return;
+            !readAt(archive_.get(), header, sizeof header, extent.dataOffset))
+            return refuse(std::move(job), QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
+        job->cipher = passwords_.knownCipherFor(entry, header);
+        if (!job->cipher) {
+            // The caller is asked: everything before is reported first, and a waiting
+            // overwrite question is asked before the password, as it always was.
+            if (!settle() || (job->question && !overwriteAnswered(*job)))
+                return;
+            job->question.reset();
+            job->cipher = passwords_.cipherFor(entry, header, reporter_);
         }
-        cipher = passwords_.cipherFor(entry, header, reporter_);
-        if (!cipher) {
+        if (!job->cipher) {
             if (!reporter_.stopRequested())
                 skip(entry, QIB_SKIP_PASSWORD, QIB_ERR_PASSWORD, 0, "Falsches oder kein Passwort für: ");
             return;
         }
     }
 
-    if (reporter_.fileStart(entry.name, entry.uncompressedSize))
-        return;
-    std::optional<OutputFileWriter> writer;
-    if (!test_) {
-        writer.emplace(folder.get(), leaf);
-        if (!writer->open()) {
-            skip(entry, QIB_SKIP_WRITE, QIB_ERR_CREATE, errno, "Datei kann nicht angelegt werden: ");
-            return;
-        }
+    if (!job->path.empty())
+        ++queuedNames_[job->path];
+    runner_->submit(std::move(job));
+    while (runner_->queued() > kQueueAhead && !reporter_.stopRequested())
+        reportNext();
+}
+
+void ExtractOperation::reportNext()
+{
+    const FileJob& next = runner_->front();
+    // Not kept (reported) or stopped: the job is dropped with its temporary file.
+    const bool dropped = !next.refusal && ((next.question && !overwriteAnswered(next)) ||
+                                           reporter_.fileStart(next.entry->name, next.entry->uncompressedSize));
+    if (dropped)
+        runner_->cancelFront();
+    std::unique_ptr<FileJob> job = runner_->next([this](uint64_t bytes) { return reporter_.bytesDone(bytes); });
+    if (!job->path.empty()) {
+        const auto queued = queuedNames_.find(job->path);
+        if (--queued->second == 0)
+            queuedNames_.erase(queued);
     }
-    const DataSink sink = [&](const uint8_t* data, size_t size) { return !writer || writer->write(data, size); };
-    const DecodeResult result = decoder_.decode(archive_.get(), entry, extent, std::move(cipher), sink, reporter_);
-    switch (result.status) {
+    if (job->failure)
+        std::rethrow_exception(job->failure);
+    if (job->refusal) {
+        const Refusal& r = *job->refusal;
+        skip(*job->entry, r.type, r.code, r.sysError, r.why);
+        return;
+    }
+    if (!dropped && !reporter_.stopRequested())
+        finishJob(*job);
+}
+
+void ExtractOperation::finishJob(FileJob& job)
+{
+    const ZipEntry& entry = *job.entry;
+    if (!job.opened)
+        return skip(entry, QIB_SKIP_WRITE, QIB_ERR_CREATE, job.error, "Datei kann nicht angelegt werden: ");
+    switch (job.result.status) {
     case DecodeStatus::Ok:
         break;
     case DecodeStatus::Stopped:
         return;
     case DecodeStatus::WriteFailed:
-        skip(entry, QIB_SKIP_WRITE, QIB_ERR_WRITE, errno, "Fehler beim Schreiben von ");
-        return;
+        return skip(entry, QIB_SKIP_WRITE, QIB_ERR_WRITE, job.error, "Fehler beim Schreiben von ");
     case DecodeStatus::ReadError:
-        skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_OPEN_ARCHIVE, errno, "Fehler beim Lesen von ");
-        return;
+        return skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_OPEN_ARCHIVE, job.error, "Fehler beim Lesen von ");
     case DecodeStatus::Damaged:
-        skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
-        return;
+        return skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
     case DecodeStatus::CrcMismatch: {
         reporter_.message(QIB_ERR_CRC, 0, "CRC-Fehler: " + entry.name);
-        if (reporter_.ask(QIB_ACTION_CRC_ERROR, static_cast<int32_t>(result.crc), entry.crc, entry.name))
+        if (reporter_.ask(QIB_ACTION_CRC_ERROR, static_cast<int32_t>(job.result.crc), entry.crc, entry.name))
             return;
         // The damaged data replace nothing unless the caller wants them.
         if (test_ || reporter_.answer().ErrorCode != 1) {
@@ -275,11 +386,22 @@ void ExtractOperation::extractEntry(size_t index)
         break;
     }
     }
-    if (writer && !writer->commit(fileMode(entry), entry.modificationTime())) {
-        skip(entry, QIB_SKIP_WRITE, QIB_ERR_WRITE, errno, "Fehler beim Schreiben von ");
-        return;
+    if (job.writer && (job.finishError >= 0 || !job.writer->commit())) {
+        const int error = job.finishError >= 0 ? job.finishError : errno;
+        return skip(entry, QIB_SKIP_WRITE, QIB_ERR_WRITE, error, "Fehler beim Schreiben von ");
     }
     ++done_;
+}
+
+bool ExtractOperation::settle()
+{
+    while (runner_->queued() > 0 && !reporter_.stopRequested())
+        reportNext();
+    if (!reporter_.stopRequested())
+        return true;
+    runner_->cancelAll();
+    queuedNames_.clear();
+    return false;
 }
 
 int32_t ExtractOperation::run()
@@ -302,12 +424,16 @@ int32_t ExtractOperation::run()
         reporter_.message(QIB_ERR_CREATE, errno, "Zielordner kann nicht angelegt werden: " + text(command_.ExtrBaseDir));
         return 0;
     }
+    runner_ = std::make_unique<FileJobRunner>(archive_.get(), workerCount());
     if (!reporter_.totalFiles(files) && !reporter_.totalBytes(bytes))
         for (size_t index : chosen) {
             if (reporter_.stopRequested())
                 break;
-            extractEntry(index);
+            prepareEntry(index);
         }
+    settle();
+    runner_.reset();
+    lastFolder_.reset();
     // Folder times last: writing the files into them changed them.
     std::sort(folderTimes_.begin(), folderTimes_.end(),
               [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });

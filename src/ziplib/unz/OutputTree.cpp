@@ -56,7 +56,7 @@ OutputFileWriter::OutputFileWriter(int folderFd, std::string name) : folderFd_(f
 
 OutputFileWriter::~OutputFileWriter()
 {
-    if (!committed_ && fd_)
+    if (created_ && !committed_)
         ::unlinkat(folderFd_, tempName_.c_str(), 0);
 }
 
@@ -73,23 +73,29 @@ bool OutputFileWriter::open()
         if (!fd_ && errno != EEXIST)
             return false;
     }
-    if (fd_)
-        out_ = std::make_unique<OutputFile>(fd_.get());
-    return static_cast<bool>(fd_);
+    created_ = static_cast<bool>(fd_);
+    return created_;
 }
 
 bool OutputFileWriter::write(const uint8_t* data, size_t size)
 {
-    return out_->write(data, size);
+    if (!writeAt(fd_.get(), data, size, position_))
+        return false;
+    position_ += size;
+    return true;
 }
 
-bool OutputFileWriter::commit(mode_t mode, int64_t modTime)
+bool OutputFileWriter::finish(mode_t mode, int64_t modTime)
 {
-    if (!out_->flush())
-        return false;
     const struct timespec times[2] = {{static_cast<time_t>(modTime), 0}, {static_cast<time_t>(modTime), 0}};
     ::fchmod(fd_.get(), mode);
     ::futimens(fd_.get(), times);
+    // A file system may report a failed write only when the file is closed.
+    return ::close(fd_.release()) == 0;
+}
+
+bool OutputFileWriter::commit()
+{
     if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) != 0)
         return false;
     committed_ = true;

@@ -5,7 +5,6 @@
 
 #include "format/FileIo.h"
 
-#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -25,7 +24,8 @@ private:
 };
 
 // Writes one file into a folder through a temporary file that takes its name only when
-// complete, so that an existing file is replaced only by a whole one.
+// complete, so that an existing file is replaced only by a whole one. The writing and the
+// naming may happen on different threads, one after the other.
 class OutputFileWriter {
 public:
     OutputFileWriter(int folderFd, std::string name);
@@ -35,15 +35,18 @@ public:
 
     bool open();
     bool write(const uint8_t* data, size_t size);
-    // Sets mode and time and gives the file its name.
-    bool commit(mode_t mode, int64_t modTime);
+    // Sets mode and time and closes the temporary file.
+    bool finish(mode_t mode, int64_t modTime);
+    // Gives the finished file its name.
+    bool commit();
 
 private:
     int folderFd_;
     std::string name_;
     std::string tempName_;
     Fd fd_;
-    std::unique_ptr<OutputFile> out_;
+    uint64_t position_ = 0;
+    bool created_ = false;
     bool committed_ = false;
 };
 

@@ -17,14 +17,21 @@ PasswordSource::PasswordSource(const char* commandPassword, int32_t requestCount
         known_.emplace_back(commandPassword);
 }
 
-std::optional<ZipCrypto> PasswordSource::cipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader,
-                                                    Reporter& reporter)
+std::optional<ZipCrypto> PasswordSource::knownCipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader) const
 {
     for (const std::string& password : known_) {
         ZipCrypto cipher(password);
         if (cipher.acceptHeader(encryptedHeader, entry.checkByte()))
             return cipher;
     }
+    return std::nullopt;
+}
+
+std::optional<ZipCrypto> PasswordSource::cipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader,
+                                                    Reporter& reporter)
+{
+    if (auto cipher = knownCipherFor(entry, encryptedHeader))
+        return cipher;
     while (repeat_ > 0 && !cancelAll_) {
         if (reporter.ask(QIB_ACTION_PASSWORD, 0, repeat_, entry.name))
             return std::nullopt;

@@ -19,6 +19,8 @@ public:
     PasswordSource(const char* commandPassword, int32_t requestCount);
     // A cipher that opens the entry, standing after its header; nothing when no password
     // does (or the caller stopped, which the reporter tells).
+    // The same from the passwords already known alone, without asking.
+    std::optional<ZipCrypto> knownCipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader) const;
     std::optional<ZipCrypto> cipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader, Reporter& reporter);
 
 private:
