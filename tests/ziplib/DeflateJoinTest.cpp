@@ -9,8 +9,7 @@
 namespace qib::ziplib {
 namespace {
 
-std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& stream, size_t expected)
-{
+std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& stream, size_t expected) {
     std::vector<uint8_t> out(expected + 1);
     z_stream z{};
     EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
@@ -26,8 +25,7 @@ std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& stream, size_t expec
     return out;
 }
 
-std::vector<uint8_t> sample(const std::string& kind, size_t size, unsigned seed)
-{
+std::vector<uint8_t> sample(const std::string& kind, size_t size, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<uint8_t> data(size);
     const char* words[] = {"Rechnung ", "Kunde ", "backup ", "return 0; ", "\n", "Summe "};
@@ -44,8 +42,7 @@ std::vector<uint8_t> sample(const std::string& kind, size_t size, unsigned seed)
     return data;
 }
 
-std::vector<uint8_t> deflated(const std::vector<uint8_t>& data, int level)
-{
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& data, int level) {
     libdeflate_compressor* c = libdeflate_alloc_compressor(level);
     std::vector<uint8_t> out(libdeflate_deflate_compress_bound(c, data.size()));
     out.resize(libdeflate_deflate_compress(c, data.data(), data.size(), out.data(), out.size()));
@@ -62,8 +59,7 @@ struct JoinCase {
 
 class DeflateJoin : public ::testing::TestWithParam<JoinCase> {};
 
-TEST_P(DeflateJoin, JoinedPartsInflateToTheWhole)
-{
+TEST_P(DeflateJoin, JoinedPartsInflateToTheWhole) {
     const JoinCase& c = GetParam();
     std::vector<uint8_t> whole, stream;
     for (size_t i = 0; i < c.parts.size(); ++i) {
@@ -85,15 +81,15 @@ TEST_P(DeflateJoin, JoinedPartsInflateToTheWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, DeflateJoin,
-    ::testing::Values(JoinCase{"text", {300000, 300000, 1000}, 6, false},      // several blocks per part
-                      JoinCase{"text", {1, 1, 1, 1}, 7, false},                 // one literal each
-                      JoinCase{"zeros", {1 << 20, 1 << 20}, 1, false},         // long matches
-                      JoinCase{"random", {200000, 70000, 5}, 8, false},        // stored by the compressor
-                      JoinCase{"text", {100000, 65535 * 2 + 7, 3000}, 12, true}, // stored in between
-                      JoinCase{"text", {4096, 65535}, 6, true}));              // stored and final
+    ::testing::Values(JoinCase{"text", {300000, 300000, 1000}, 6, false}, // several blocks per part
+                      JoinCase{"text", {1, 1, 1, 1}, 7, false},           // one literal each
+                      JoinCase{"zeros", {1 << 20, 1 << 20}, 1, false},    // long matches
+                      JoinCase{"random", {200000, 70000, 5}, 8, false}, // stored by the compressor
+                      JoinCase{
+                          "text", {100000, 65535 * 2 + 7, 3000}, 12, true}, // stored in between
+                      JoinCase{"text", {4096, 65535}, 6, true}));           // stored and final
 
-TEST(DeflateJoin, RefusesAnIncompleteOrMismatchedStream)
-{
+TEST(DeflateJoin, RefusesAnIncompleteOrMismatchedStream) {
     const std::vector<uint8_t> data = sample("text", 50000, 3);
     const std::vector<uint8_t> packed = deflated(data, 6);
     struct Case {
@@ -102,14 +98,14 @@ TEST(DeflateJoin, RefusesAnIncompleteOrMismatchedStream)
     };
     const Case cases[] = {
         {std::vector<uint8_t>(packed.begin(), packed.end() - 3), data.size()}, // cut short
-        {packed, data.size() + 1},                                              // other length
+        {packed, data.size() + 1},                                             // other length
         {[&] {
              auto s = packed;
              s.push_back(0);
              return s;
          }(),
-         data.size()}, // bytes after the end
-        {std::vector<uint8_t>{0xFF, 0xFF, 0xFF}, 1},                            // not deflate
+         data.size()},                               // bytes after the end
+        {std::vector<uint8_t>{0xFF, 0xFF, 0xFF}, 1}, // not deflate
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> stream = c.stream;
