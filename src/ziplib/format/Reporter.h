@@ -5,7 +5,10 @@
 
 #include "ZipRecords.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 namespace qib::ziplib {
@@ -43,5 +46,22 @@ private:
     uint64_t pendingBytes_ = 0;
     CallbackRecord record_{};
 };
+
+// Waits on `changed` (with `lock` held) until done() holds, ticking the reporter every 100 ms
+// meanwhile, so that the caller can stop a long wait for the worker threads; false when it did.
+template <typename Done>
+bool waitTicking(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Reporter& reporter,
+                 Done&& done)
+{
+    while (!done()) {
+        if (changed.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
+            lock.unlock();
+            if (reporter.tick())
+                return false;
+            lock.lock();
+        }
+    }
+    return true;
+}
 
 } // namespace qib::ziplib

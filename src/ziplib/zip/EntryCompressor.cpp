@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <memory>
@@ -183,15 +182,7 @@ void CompressionPool::run() {
 
 bool CompressionPool::waitFor(size_t index, Reporter& reporter) {
     std::unique_lock lock(mutex_);
-    while (states_[index] != State::Done) {
-        if (changed_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
-            lock.unlock();
-            if (reporter.tick())
-                return false;
-            lock.lock();
-        }
-    }
-    return true;
+    return waitTicking(lock, changed_, reporter, [&] { return states_[index] == State::Done; });
 }
 
 void CompressionPool::release(size_t index) {

@@ -3,7 +3,6 @@
 #include "format/DeflateJoin.h"
 #include "zip/Deflaters.h"
 
-#include <chrono>
 #include <libdeflate.h>
 
 namespace qib::ziplib {
@@ -97,14 +96,8 @@ void PartCompressor::run() {
 
 std::optional<PartCompressor::Part> PartCompressor::next(Reporter& reporter) {
     std::unique_lock lock(mutex_);
-    while (!slots_.front().done) {
-        if (changed_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
-            lock.unlock();
-            if (reporter.tick())
-                return std::nullopt;
-            lock.lock();
-        }
-    }
+    if (!waitTicking(lock, changed_, reporter, [this] { return slots_.front().done; }))
+        return std::nullopt;
     Part part = std::move(slots_.front().part);
     slots_.pop_front();
     return part;
