@@ -73,6 +73,10 @@ Q_DECLARE_FLAGS(TAddStoreSuffixes, TAddStoreSuffix)
 
 enum THowToDelete { htdFinal, htdAllowUndo };
 
+// How added entries are encrypted with AddEncrypt: the classic zip method that every unzip
+// program reads, or AES-256, which withstands known-plaintext attacks but needs a newer one.
+enum class TEncryptMethod { Classic, Aes256 };
+
 enum ProgressType {
     ProgressFileStart,
     ProgressBytes,
@@ -157,6 +161,7 @@ public:
     QByteArray Password;
     QByteArray TempDir;
     int AddCompLevel = 9;
+    TEncryptMethod EncryptMethod = TEncryptMethod::Classic;
     TAddOptions AddOptions;
     TExtrOptions ExtrOptions;
     QDate AddFrom; // with AddFromDate

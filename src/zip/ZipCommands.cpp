@@ -72,6 +72,8 @@ ZipCommandBuilder::ZipCommandBuilder(TZipEngine& engine, int version, bool delet
     c.NoDirEntries = flag(!options.testFlag(AddSeparateDirs));
     c.AddFromDate = flag(options.testFlag(AddFromDate));
     c.CompLevel = engine.AddCompLevel;
+    c.EncryptMethod = engine.EncryptMethod == TEncryptMethod::Aes256 ? QIB_ENCRYPT_AES256
+                                                                     : QIB_ENCRYPT_CLASSIC;
     c.NoDirNames = flag(!options.testFlag(AddDirNames));
     c.RecurseDirs = flag16(options.testFlag(AddRecurseDirs));
     c.NotSafe = flag(!options.testFlag(AddSafe));

@@ -91,6 +91,12 @@ enum QibError {
     QIB_ERR_SYMLINK = 18       /* entry is a symbolic link; not created */
 };
 
+/* How libqibzip encrypts the entries it adds (ZipCommand.EncryptMethod). */
+enum QibEncryptMethod {
+    QIB_ENCRYPT_CLASSIC = 0, /* the traditional PKWARE method every zip tool reads */
+    QIB_ENCRYPT_AES256 = 1   /* WinZip AES (AE-2, AES-256, method 99) */
+};
+
 /* Reason of a skipped entry (action 11, Size field). */
 enum QibSkipType {
     QIB_SKIP_EXISTS = 1,      /* target exists and is not to be overwritten */
@@ -146,7 +152,7 @@ typedef struct ZipCommand {
     int32_t Verbose;
     int32_t AlwaysTrue;
     int32_t CompLevel; /* 0 store, 1..9 deflate, above 9 as 9 */
-    int32_t Reserved64;
+    int32_t EncryptMethod; /* QibEncryptMethod of encrypted entries; 0 (classic) when unset */
     int32_t Reserved68;
     int32_t NoDirNames;   /* true: store names without their folders */
     uint16_t RecurseDirs; /* 0xFFFF or 0 */
@@ -258,7 +264,7 @@ QIB_AT(ZipCommand, AddFromDate, 48);
 QIB_AT(ZipCommand, Verbose, 52);
 QIB_AT(ZipCommand, AlwaysTrue, 56);
 QIB_AT(ZipCommand, CompLevel, 60);
-QIB_AT(ZipCommand, Reserved64, 64);
+QIB_AT(ZipCommand, EncryptMethod, 64);
 QIB_AT(ZipCommand, Reserved68, 68);
 QIB_AT(ZipCommand, NoDirNames, 72);
 QIB_AT(ZipCommand, RecurseDirs, 76);
