@@ -131,6 +131,10 @@ void ExtractOperation::refuse(std::unique_ptr<FileJob> job, QibSkipType type, Qi
 {
     job->refusal = Refusal{type, code, sysError, std::move(why)};
     job->folder.reset();
+    // A refused file takes no name, so it holds no place among the queued names (an entry
+    // refused after its name was chosen, such as one too short for its encryption header,
+    // would otherwise be taken out of them without ever having been put in).
+    job->path.clear();
     runner_->submit(std::move(job));
 }
 
