@@ -58,14 +58,6 @@ unsigned workerCount()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
-std::string joined(const std::vector<std::string>& components, size_t count)
-{
-    std::string path;
-    for (size_t i = 0; i < count; ++i)
-        (path += components[i]) += '/';
-    return path;
-}
-
 class ExtractOperation {
 public:
     ExtractOperation(const UnzipCommand& command, Reporter& reporter)
