@@ -72,7 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     run(archive, base, true);
     run(archive, base, false);
+    // Whatever became of the entries, no temporary file stays behind.
     std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->path().filename().string().rfind(".qibunz-", 0) == 0)
+            std::abort();
     std::filesystem::remove_all(base, ignored);
     // Nothing may ever appear beside the base folder.
     for (const auto& item : std::filesystem::directory_iterator(scratch()))
