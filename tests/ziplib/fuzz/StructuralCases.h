@@ -1,0 +1,42 @@
+// Hand-made structural cases for the zip readers beside the fuzz targets: one sample archive
+// with every record the readers know (local and central headers, the Zip64 extra field, the
+// Zip64 end record and its locator, the end record, an encryption header), and every size,
+// count and offset field of it set to 0, 1, just below, at and just above each of its
+// boundaries, and to its maximum. Random mutation seldom hits such values; these cases hit
+// each of them once, in the normal test run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qib::structuralcases {
+
+struct Field {
+    std::string name;  // e.g. "central[1].compressedSize"
+    size_t offset = 0; // in the archive's bytes
+    unsigned width = 0; // bytes: 1, 2, 4 or 8
+    std::vector<uint64_t> boundaries; // the value written, and the limits it is checked against
+};
+
+struct SampleArchive {
+    std::string bytes;
+    std::vector<Field> fields;
+    std::vector<std::pair<std::string, std::string>> files; // name -> content, in order
+    std::string password; // of the encrypted entry
+    size_t entryCount = 0;
+};
+
+SampleArchive sampleArchive();
+
+struct StructuralCase {
+    std::string name; // "field = value"
+    std::string bytes;
+};
+
+// Fields x values: every field of the archive at each of its values, one case each.
+std::vector<StructuralCase> structuralCases(const SampleArchive& archive);
+
+} // namespace qib::structuralcases
