@@ -31,6 +31,7 @@ TEST(UnzipStructuralTest, EveryFieldAtItsEdgesEndsInAMessageOrTheFiles)
 {
     const SampleArchive sample = sampleArchive();
     const auto cases = structuralCases(sample);
+    RecordProperty("cases", static_cast<int>(cases.size()));
     TempFolder temp;
     const std::string archive = temp / "probe.zip";
     const std::string base = temp / "ziel";
