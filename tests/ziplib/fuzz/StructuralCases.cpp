@@ -40,32 +40,6 @@ std::string rawDeflate(const std::string& plain)
     return out;
 }
 
-// Writes the archive and notes where each field the cases vary stands.
-class Writer {
-public:
-    std::string out;
-    std::vector<Field> fields;
-
-    void put(uint64_t value, unsigned width)
-    {
-        for (unsigned i = 0; i < width; ++i)
-            out += static_cast<char>(value >> (8 * i) & 0xFF);
-    }
-    void field(std::string name, uint64_t value, unsigned width, std::vector<uint64_t> boundaries = {})
-    {
-        boundaries.push_back(value);
-        fields.push_back({std::move(name), out.size(), width, std::move(boundaries)});
-        put(value, width);
-    }
-    // A limit known only once more of the archive is written.
-    void addBoundary(const std::string& name, uint64_t boundary)
-    {
-        for (Field& f : fields)
-            if (f.name == name)
-                f.boundaries.push_back(boundary);
-    }
-};
-
 struct Entry {
     std::string name, plain, data, comment;
     uint16_t method = 0, flags = 0;
@@ -76,10 +50,10 @@ struct Entry {
 
 std::string prefix(size_t index) { return "[" + std::to_string(index) + "]."; }
 
-void writeLocal(Writer& w, size_t index, Entry& e)
+void writeLocal(SampleWriter& w, size_t index, Entry& e)
 {
     const std::string n = "local" + prefix(index);
-    e.localOffset = w.out.size();
+    e.localOffset = w.bytes.size();
     w.put(0x04034b50, 4);
     w.put(e.zip64 ? 45 : 20, 2);
     w.put(e.flags, 2);
@@ -92,18 +66,18 @@ void writeLocal(Writer& w, size_t index, Entry& e)
     w.field(n + "uncompressedSize", e.zip64 ? 0xFFFFFFFFu : e.plain.size(), 4, {e.plain.size()});
     w.field(n + "nameLength", e.name.size(), 2);
     w.field(n + "extraLength", e.zip64 ? 20 : 0, 2);
-    w.out += e.name;
+    w.bytes += e.name;
     if (e.zip64) {
         w.put(0x0001, 2);
         w.field(n + "zip64.size", 16, 2, {8});
         w.field(n + "zip64.uncompressedSize", e.plain.size(), 8);
         w.field(n + "zip64.compressedSize", e.data.size(), 8);
     }
-    e.dataOffset = w.out.size();
-    w.out += e.data;
+    e.dataOffset = w.bytes.size();
+    w.bytes += e.data;
 }
 
-void writeCentral(Writer& w, size_t index, const Entry& e, size_t centralOffset)
+void writeCentral(SampleWriter& w, size_t index, const Entry& e, size_t centralOffset)
 {
     const std::string n = "central" + prefix(index);
     w.put(0x02014b50, 4);
@@ -125,7 +99,7 @@ void writeCentral(Writer& w, size_t index, const Entry& e, size_t centralOffset)
     w.put(0, 2);
     w.put(0100644u << 16, 4);
     w.field(n + "localOffset", e.zip64 ? 0xFFFFFFFFu : e.localOffset, 4, {e.localOffset, centralOffset});
-    w.out += e.name;
+    w.bytes += e.name;
     if (e.zip64) {
         w.put(0x0001, 2);
         w.field(n + "zip64.size", 24, 2, {8, 16});
@@ -133,7 +107,7 @@ void writeCentral(Writer& w, size_t index, const Entry& e, size_t centralOffset)
         w.field(n + "zip64.compressedSize", e.data.size(), 8, {room});
         w.field(n + "zip64.localOffset", e.localOffset, 8, {centralOffset});
     }
-    w.out += e.comment;
+    w.bytes += e.comment;
 }
 
 // Each boundary b gives b-1, b and b+1; with 0, 1, the signed limit and the maximum of the
@@ -157,6 +131,31 @@ std::vector<uint64_t> valuesOf(const Field& field)
 
 } // namespace
 
+void SampleWriter::put(uint64_t value, unsigned width)
+{
+    for (unsigned i = 0; i < width; ++i)
+        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+void SampleWriter::field(std::string name, uint64_t value, unsigned width, std::vector<uint64_t> boundaries)
+{
+    boundaries.push_back(value);
+    fields.push_back({std::move(name), bytes.size(), width, std::move(boundaries)});
+    put(value, width);
+}
+
+void SampleWriter::addBoundary(const std::string& name, uint64_t boundary)
+{
+    for (Field& f : fields)
+        if (f.name == name)
+            f.boundaries.push_back(boundary);
+}
+
+const Field& SampleWriter::operator[](const std::string& name) const
+{
+    return *std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
+}
+
 SampleArchive sampleArchive()
 {
     SampleArchive sample;
@@ -178,30 +177,27 @@ SampleArchive sampleArchive()
     ZipCrypto(sample.password).encrypt(reinterpret_cast<uint8_t*>(secret.data.data()), secret.data.size());
     std::vector<Entry> entries = {packed, secret};
 
-    Writer w;
+    SampleWriter w;
     for (size_t i = 0; i < entries.size(); ++i)
         writeLocal(w, i, entries[i]);
     // The encryption header's check byte, as stored (encrypted).
     const size_t checkByte = entries[1].dataOffset + ZipCrypto::kHeaderSize - 1;
     w.fields.push_back({"encryptionHeader[1].checkByte", checkByte, 1,
-                        {static_cast<uint8_t>(w.out[checkByte])}});
+                        {static_cast<uint8_t>(w.bytes[checkByte])}});
 
-    const size_t centralOffset = w.out.size();
+    const size_t centralOffset = w.bytes.size();
     for (size_t i = 0; i < entries.size(); ++i)
         writeCentral(w, i, entries[i], centralOffset);
-    const size_t centralSize = w.out.size() - centralOffset;
+    const size_t centralSize = w.bytes.size() - centralOffset;
     for (size_t i = 0; i < entries.size(); ++i) {
         // A name, extra field or comment reaching exactly to the end of the central directory.
-        const Field* nameLength = nullptr;
-        for (const Field& f : w.fields)
-            if (f.name == "central" + prefix(i) + "nameLength")
-                nameLength = &f;
-        const uint64_t rest = centralOffset + centralSize - (nameLength->offset + 6 + 12);
+        const size_t nameStart = w["central" + prefix(i) + "nameLength"].offset + 18;
+        const uint64_t rest = centralOffset + centralSize - nameStart;
         for (const char* length : {"nameLength", "extraLength", "commentLength"})
             w.addBoundary("central" + prefix(i) + length, rest);
     }
 
-    const size_t zip64End = w.out.size();
+    const size_t zip64End = w.bytes.size();
     const uint64_t count = entries.size();
     w.put(0x06064b50, 4);
     w.field("zip64End.recordSize", 44, 8);
@@ -216,7 +212,7 @@ SampleArchive sampleArchive()
 
     w.put(0x07064b50, 4);
     w.field("zip64Locator.endDisk", 0, 4);
-    w.field("zip64Locator.endOffset", zip64End, 8, {w.out.size() - 4});
+    w.field("zip64Locator.endOffset", zip64End, 8, {w.bytes.size() - 4});
     w.field("zip64Locator.disks", 1, 4);
 
     const std::string comment = "Beispielarchiv";
@@ -228,9 +224,9 @@ SampleArchive sampleArchive()
     w.field("end.centralSize", 0xFFFFFFFFu, 4, {centralSize});
     w.field("end.centralOffset", 0xFFFFFFFFu, 4, {centralOffset});
     w.field("end.commentLength", comment.size(), 2);
-    w.out += comment;
+    w.bytes += comment;
 
-    sample.bytes = std::move(w.out);
+    sample.bytes = std::move(w.bytes);
     sample.fields = std::move(w.fields);
     for (const Entry& e : entries)
         sample.files.emplace_back(e.name, e.plain);
@@ -238,12 +234,12 @@ SampleArchive sampleArchive()
     return sample;
 }
 
-std::vector<StructuralCase> structuralCases(const SampleArchive& archive)
+std::vector<StructuralCase> structuralCases(const std::string& bytes, const std::vector<Field>& fields)
 {
     std::vector<StructuralCase> cases;
-    for (const Field& field : archive.fields)
+    for (const Field& field : fields)
         for (uint64_t value : valuesOf(field)) {
-            StructuralCase c{field.name + " = " + std::to_string(value), archive.bytes};
+            StructuralCase c{field.name + " = " + std::to_string(value), bytes};
             for (unsigned i = 0; i < field.width; ++i)
                 c.bytes[field.offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
             cases.push_back(std::move(c));
