@@ -3,17 +3,15 @@
 // bytes of the record's short strings) at 0, 1, just below, at and just above each boundary
 // and at its maximum, each run through the fuzz entry and its checks in a process of its own:
 // the file loads into a tree that saves and loads back unchanged, or is refused as damaged.
+#include "FuzzEntryInChild.h"
 #include "StructuralCases.h"
 #include "tree/TreeViewEx.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 using namespace qib::structuralcases;
+using qib::test::runFuzzEntryInChild;
 
 namespace {
 
@@ -74,16 +72,6 @@ SampleWriter sampleSettingsFile()
     return w;
 }
 
-int runFuzzEntry(const std::string& bytes)
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    int status = -1;
-    waitpid(child, &status, 0);
-    return status;
-}
-
 TEST(SettingsFileStructuralTest, TheSampleLoadsWithAllItsNodes)
 {
     QByteArray bytes = QByteArray::fromStdString(sampleSettingsFile().bytes);
@@ -101,12 +89,12 @@ TEST(SettingsFileStructuralTest, TheSampleLoadsWithAllItsNodes)
 TEST(SettingsFileStructuralTest, EveryCountAndSizeAtItsEdgesLoadsSoundlyOrIsRefused)
 {
     const SampleWriter sample = sampleSettingsFile();
-    ASSERT_EQ(runFuzzEntry(sample.bytes), 0);
+    ASSERT_EQ(runFuzzEntryInChild(sample.bytes), 0);
     const auto cases = structuralCases(sample.bytes, sample.fields);
     RecordProperty("cases", static_cast<int>(cases.size()));
     for (const StructuralCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(runFuzzEntry(c.bytes), 0);
+        EXPECT_EQ(runFuzzEntryInChild(c.bytes), 0);
     }
 }
 

@@ -114,11 +114,14 @@ void writeCentral(SampleWriter& w, size_t index, const Entry& e, size_t centralO
 // field's width, sorted and without repeats.
 std::vector<uint64_t> valuesOf(const Field& field)
 {
-    const uint64_t max = maximum(field.width);
+    const uint64_t max = field.decimal ? std::numeric_limits<uint64_t>::max() : maximum(field.width);
     std::set<uint64_t> values{0, 1, max};
     std::vector<uint64_t> boundaries = field.boundaries;
-    if (field.width >= 4)
-        boundaries.push_back(max >> 1); // where a signed reading turns negative
+    // Where a signed reading turns negative (a text count is read as an int).
+    if (field.decimal)
+        boundaries.push_back(std::numeric_limits<int32_t>::max());
+    else if (field.width >= 4)
+        boundaries.push_back(max >> 1);
     for (uint64_t b : boundaries) {
         values.insert(b);
         if (b > 0)
@@ -142,6 +145,14 @@ void SampleWriter::field(std::string name, uint64_t value, unsigned width, std::
     boundaries.push_back(value);
     fields.push_back({std::move(name), bytes.size(), width, std::move(boundaries)});
     put(value, width);
+}
+
+void SampleWriter::decimalField(std::string name, uint64_t value, std::vector<uint64_t> boundaries)
+{
+    const std::string digits = std::to_string(value);
+    boundaries.push_back(value);
+    fields.push_back({std::move(name), bytes.size(), static_cast<unsigned>(digits.size()), std::move(boundaries), true});
+    bytes += digits;
 }
 
 void SampleWriter::addBoundary(const std::string& name, uint64_t boundary)
@@ -240,8 +251,11 @@ std::vector<StructuralCase> structuralCases(const std::string& bytes, const std:
     for (const Field& field : fields)
         for (uint64_t value : valuesOf(field)) {
             StructuralCase c{field.name + " = " + std::to_string(value), bytes};
-            for (unsigned i = 0; i < field.width; ++i)
-                c.bytes[field.offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+            if (field.decimal)
+                c.bytes.replace(field.offset, field.width, std::to_string(value));
+            else
+                for (unsigned i = 0; i < field.width; ++i)
+                    c.bytes[field.offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
             cases.push_back(std::move(c));
         }
     return cases;

@@ -19,8 +19,9 @@ namespace qib::structuralcases {
 struct Field {
     std::string name;  // e.g. "central[1].compressedSize"
     size_t offset = 0; // in the archive's bytes
-    unsigned width = 0; // bytes: 1, 2, 4 or 8
+    unsigned width = 0; // bytes: 1, 2, 4 or 8; of a decimal field, its digits in the sample
     std::vector<uint64_t> boundaries; // the value written, and the limits it is checked against
+    bool decimal = false; // written as decimal digits (a count in a text file), else little-endian
 };
 
 // Writes a sample little-endian byte by byte and notes where each field the cases vary stands.
@@ -32,6 +33,8 @@ public:
     void put(uint64_t value, unsigned width);
     // A field the cases vary: written with value, checked at value and the boundaries.
     void field(std::string name, uint64_t value, unsigned width, std::vector<uint64_t> boundaries = {});
+    // A field of a text file: the value's decimal digits.
+    void decimalField(std::string name, uint64_t value, std::vector<uint64_t> boundaries = {});
     // A limit known only once more of the sample is written.
     void addBoundary(const std::string& name, uint64_t boundary);
     const Field& operator[](const std::string& name) const;
