@@ -4,8 +4,10 @@
 #   tests/reliability/run_long.sh replay                         committed corpora under ASan+UBSan
 #   tests/reliability/run_long.sh large                          6 GB sparse file, 70,000 files
 #   tests/reliability/run_long.sh kills [count]                  SIGKILL during backups and saves (50)
+#   tests/reliability/run_long.sh asan                           every test under ASan+UBSan
 #   tests/reliability/run_long.sh all                            all of the above
-# See tests/reliability/README.md. Build folders: build-fuzz (clang, sanitizers) and build.
+# See tests/reliability/README.md. Build folders: build-fuzz (clang, sanitizers, fuzzer coverage),
+# build-asan (clang, sanitizers; scripts/sanitizers) and build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -25,14 +27,8 @@ unzip ziplib_unzip_fuzzer tests/ziplib/fuzz/corpus
 "
 
 configure_fuzz() {
-    local flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
-    # The zip libraries link with --no-undefined; the sanitizer and coverage symbols they use
-    # come from the fuzzer executable, so that check is lifted in this build only.
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-        "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
-        "-DCMAKE_CXX_STANDARD_LIBRARIES=-Wl,-z,undefs" >/dev/null
+        -DQIB_SANITIZE=address,undefined -DQIB_FUZZ_COVERAGE=ON >/dev/null
 }
 
 # fuzz seconds [harness...]: each harness runs on a scratch copy of its committed corpus;
@@ -88,15 +84,22 @@ run_tests() {
         build/tests/reliability_tests "$@"
 }
 
+# asan: the whole program and every test under ASan+UBSan, with its folders on the disk as in CI.
+run_asan() {
+    env -u TMPDIR nice bash scripts/sanitizers all
+}
+
 case "${1:-all}" in
 fuzz) shift; run_fuzz "$@" ;;
 replay) run_replay ;;
 large) QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*' ;;
 kills) QIB_KILLS=${2:-50} run_tests --gtest_filter='Absturz.*' ;;
+asan) run_asan ;;
 all)
     run_fuzz 600
+    run_asan
     QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*'
     QIB_KILLS=50 run_tests --gtest_filter='Absturz.*'
     ;;
-*) sed -n '2,8p' "$0" >&2; exit 2 ;;
+*) sed -n '2,9p' "$0" >&2; exit 2 ;;
 esac
