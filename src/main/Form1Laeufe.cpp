@@ -9,6 +9,7 @@
 #include "password/frmSetPassword.h"
 #include "platform/Dialogs.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>

@@ -231,6 +231,8 @@ TEST_F(Befehle, RemovingAFolderDeletesItsArchivesAndThoseBelowIt) {
 // asks the question of a new password and deletes the archives on Ja, and the choice reaches
 // user.ini and the next run.
 TEST_F(Befehle, PasswordButtonChangesTheMethodLikeThePassword) {
+    form->zustand().KonfigName = "Test";
+    form->zustand().Programmordner = temp.pfad() + "programm/";
     FolderTree& baum = form->baum();
     baum.standard_anlegen();
     ordner_anlegen(temp.pfad() + "A");
