@@ -379,7 +379,8 @@ TEST_F(RunEndToEnd, PrivateFoldersGivePrivateArchivesAndComeBackWithTheirModes) 
         mode_t ordnermodus;
         mode_t dateimodus;
     };
-    const Fall faelle[] = {{"Privat", 0700, 0600}, {"Gruppe", 0750, 0640}};
+    // A folder closed to writing gets its mode only after its files are in.
+    const Fall faelle[] = {{"Privat", 0700, 0600}, {"Gruppe", 0750, 0640}, {"Lesen", 0555, 0444}};
     QList<FolderNode*> knoten;
     for (const Fall& f : faelle) {
         knoten.append(o.ordner(f.ordner));
@@ -400,6 +401,8 @@ TEST_F(RunEndToEnd, PrivateFoldersGivePrivateArchivesAndComeBackWithTheirModes) 
         EXPECT_EQ(modus(ordner), f.ordnermodus) << f.ordner;
         EXPECT_EQ(modus(ordner + "/datei"), f.dateimodus) << f.ordner;
         EXPECT_EQ(datei_lesen(ordner + "/datei"), QByteArray(f.ordner));
+        for (const QByteArray& aufraeumen : {ordner, o.daten + "/" + f.ordner})
+            ::chmod(aufraeumen.constData(), 0700);
     }
     ::umask(vorher);
 }
