@@ -67,19 +67,21 @@ void reste_entfernen(const QByteArray& pfad) {
     ::closedir(d);
 }
 
-constexpr mode_t Privat = 0600;
+// Read and written by the owner only.
+constexpr mode_t NurEigentuemer = 0600;
 
 // The mode a save gives the file (see Lesbarkeit).
 mode_t dateimodus(const QByteArray& pfad, Lesbarkeit lesbarkeit) {
     struct stat alt {};
     const bool vorhanden = ::stat(pfad.constData(), &alt) == 0;
     if (lesbarkeit == Lesbarkeit::Privat)
-        return vorhanden ? alt.st_mode & Privat : Privat;
+        return vorhanden ? alt.st_mode & NurEigentuemer : NurEigentuemer;
     if (vorhanden)
         return alt.st_mode & 07777;
     struct stat ordner {};
-    if (::stat(ordner_von(pfad).constData(), &ordner) != 0 || (ordner.st_mode & (S_IRGRP | S_IROTH)) == 0)
-        return Privat;
+    if (::stat(ordner_von(pfad).constData(), &ordner) != 0 ||
+        (ordner.st_mode & (S_IRGRP | S_IROTH)) == 0)
+        return NurEigentuemer;
     const mode_t maske = ::umask(0);
     ::umask(maske);
     return 0666 & ~maske;
@@ -114,7 +116,8 @@ std::optional<QByteArray> lies_datei(const QByteArray& pfad) {
     }
 }
 
-void schreibe_datei_atomar(const QByteArray& pfad, const QByteArray& inhalt, Lesbarkeit lesbarkeit) {
+void schreibe_datei_atomar(const QByteArray& pfad, const QByteArray& inhalt,
+                           Lesbarkeit lesbarkeit) {
     reste_entfernen(pfad);
     QByteArray temp = pfad + TempMarke + QByteArray(TempZufall, 'X');
     Deskriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
