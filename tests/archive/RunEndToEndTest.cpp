@@ -330,8 +330,10 @@ TEST_F(RunEndToEnd, Aes256ArchivesAreCheckedBy7ZipAndRestored) {
     ASSERT_TRUE(existiert(archiv(a)));
     EXPECT_EQ(fenster.ZipEngine1().EncryptMethod, TEncryptMethod::Aes256);
     EXPECT_TRUE(fenster.ZipEngine1().AddOptions.testFlag(AddEncrypt));
-    if (zip_methoden(archiv(a)) != QList<int>{99, 99})
+    const QList<int> methoden = zip_methoden(archiv(a));
+    if (!methoden.contains(99))
         GTEST_SKIP() << "the zip library does not write AES entries yet";
+    EXPECT_EQ(methoden, (QList<int>{99, 99})); // the empty file too
     EXPECT_TRUE(hinweise.gezeigt().isEmpty()); // the check after writing read them back
 
     QProcess sieben;
