@@ -59,7 +59,8 @@ std::optional<AesField> aesFieldOf(const ZipEntry& entry)
         return std::nullopt;
     std::optional<AesField> found;
     forEachExtraField(entry.extra, [&](uint16_t id, std::string_view data) {
-        if (id != kExtraAes || data.size() != kAesExtraSize || found)
+        // The field's vendor notes that it may grow; what follows its 7 bytes is ignored.
+        if (id != kExtraAes || data.size() < kAesExtraSize || found)
             return;
         const auto* p = reinterpret_cast<const uint8_t*>(data.data());
         AesField field;

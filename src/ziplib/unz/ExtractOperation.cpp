@@ -132,6 +132,7 @@ void ExtractOperation::refuse(std::unique_ptr<FileJob> job, QibSkipType type, Qi
 {
     job->refusal = Refusal{type, code, sysError, std::move(why)};
     job->folder.reset();
+    job->path.clear(); // a refused entry holds no name among the queued ones
     runner_->submit(std::move(job));
 }
 
