@@ -80,7 +80,7 @@ struct Case {
     int expectedCode = QIB_ERR_NONE; // message; none: the file comes out right
 };
 
-TEST(AesStructureTest, EveryFormOfTheFieldAndTheLengthsIsHandled)
+TEST(AesStructuralTest, EveryFormOfTheFieldAndTheLengthsIsHandled)
 {
     TempFolder temp;
     const Sample sample = makeSample(temp);
