@@ -69,7 +69,6 @@ public:
 
 private:
     struct State;
-    AesCipher() = default;
     void crypt(uint8_t* data, size_t size);
     void authenticate(const uint8_t* data, size_t size);
 
