@@ -5,6 +5,7 @@
 #include "archive/RunFixture.h"
 
 #include <QHash>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,97 @@ TEST_F(RunDriver, CleanupWalkSkipsTheSubtreeOfARemovedNode) {
               (QList<HinweisListe::Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
 }
 
+// A mount table and an fstab file of our own, and a removable-media folder below the data
+// folder, so that drives can be plugged and unplugged.
+struct Einhaengungen {
+    QByteArray tabelle;
+    QByteArray fstab;
+    Einhaengepunkte punkte;
+
+    Einhaengungen(const RunOrdner& o)
+        : tabelle(o.temp.pfad() + "mounts"), fstab(o.temp.pfad() + "fstab"),
+          punkte({tabelle, fstab, {o.daten + "/media"}}) {
+        eintragen(tabelle, {});
+        eintragen(fstab, {});
+    }
+    // Writes the file in the kernel's form, a blank in a path as \040.
+    static void eintragen(const QByteArray& datei, const QList<QByteArray>& punkte) {
+        QByteArray text = "# Kommentar\nproc /proc proc rw 0 0\n";
+        for (QByteArray punkt : punkte)
+            text += "/dev/sdz1 " + punkt.replace(" ", "\\040") + " ext4 rw 0 0\n";
+        datei_schreiben(datei, text);
+    }
+};
+
+void entfernen(const QByteArray& pfad) {
+    QProcess::execute("rm", {"-rf", QString::fromUtf8(pfad)});
+}
+
+// A folder that is missing or empty only because its drive or share is not mounted keeps its
+// node and its archive untouched, with one notice; a folder deleted from a drive that is there
+// goes as before.
+TEST_F(RunDriver, CleanupKeepsFoldersOfDrivesAndSharesThatAreNotMounted) {
+    struct Fall {
+        const char* name;
+        const char* ordner;   // below Daten; the last folder is backed up
+        const char* weg;      // deleted below Daten before the cleanup
+        bool fstab;           // fstab names the first folder
+        bool eingehaengt;     // the mount table names the first folder at cleanup time
+        const char* hinweis;  // the folder the notice names, below Daten; "" for none
+    };
+    const Fall faelle[] = {
+        {"UnpluggedStickTakesItsFolderAlong", "media/USB Stick/Fotos", "media/USB Stick", false,
+         false, "media/USB Stick"},
+        {"EmptyFolderOfAShareNamedInFstab", "nas/Projekte", "nas/Projekte", true, false, "nas"},
+        {"ParentMissingBelowTheMediaFolder", "media/stick/a/Fotos", "media/stick/a", false, false,
+         "media/stick"},
+        {"DeletedFromAMountedShare", "nas/Projekte", "nas/Projekte", true, true, ""},
+        {"DeletedFromAMountedStick", "media/stick/Fotos", "media/stick/Fotos", false, true, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        RunOrdner r;
+        Einhaengungen e(r);
+        HinweisListe notices;
+        ArchiveRun run{r.baum, regeln, zip, view, notices};
+        run.Einhaengungen = &e.punkte;
+        const Archivbenennung benennung{r.baum, r.ziel, "Test"};
+        const QByteArray erster = r.daten + "/" + QByteArray(f.ordner).split('/').first();
+        FolderNode* node = r.ordner(f.ordner);
+        node->Daten.ArchiveTag.setText("00.zip");
+        datei_schreiben(r.daten + "/" + f.ordner + "/foto.jpg", "jpg");
+        const QByteArray archiv = benennung.archivdatei(node);
+        datei_schreiben(archiv, "zip");
+        const QByteArray gespeichert = (r.daten + "/" + f.ordner + "/foto.jpg").mid(1);
+        zip.Eintraege = {gespeichert};
+        zip.Geloescht.clear();
+
+        if (f.fstab)
+            Einhaengungen::eintragen(e.fstab, {erster});
+        const QByteArray medium = r.daten + "/media/" + QByteArray(f.ordner).split('/').value(1);
+        if (f.eingehaengt)
+            Einhaengungen::eintragen(e.tabelle, {QByteArray(f.ordner).startsWith("media/")
+                                                     ? medium
+                                                     : erster});
+        entfernen(r.daten + "/" + f.weg);
+        run.ModusSichern = false;
+        run.ModusWiederherstellen = false;
+        run.ausfuehren({r.ziel, "Test", {}, {}});
+
+        const bool bleibt = *f.hinweis != 0;
+        bool imBaum = false;
+        r.baum.alle_knoten([&](FolderNode* k) { imBaum = imBaum || k == node; });
+        EXPECT_EQ(imBaum, bleibt);
+        EXPECT_EQ(existiert(archiv), bleibt);
+        EXPECT_TRUE(zip.Geloescht.isEmpty());
+        QList<HinweisListe::Hinweis> erwartet;
+        if (bleibt)
+            erwartet.append({r.daten + "/" + f.hinweis + " ist nicht erreichbar", 1});
+        erwartet.append({"Die Sicherung wurde aufgeräumt.", 0});
+        EXPECT_EQ(notices.gezeigt(), erwartet);
+    }
+}
+
 TEST_F(RunDriver, CleanupListsEntriesWhoseFileIsGone) {
     FolderNode* a = o.ordner("A");
     a->Daten.ArchiveTag.setText("00.zip");
@@ -302,6 +394,28 @@ TEST_F(RunDriver, CleanupListsEntriesWhoseFileIsGone) {
     aufraeumen();
     EXPECT_EQ(zip.Geloescht, (QList<QByteArray>{"A/weg.txt", "A/unter/"}));
     EXPECT_EQ(zip.Archiv, naming.archivdatei(a));
+}
+
+// File names that are ordinary on this platform but were once taken apart at ":" or "\\".
+const QByteArray besondereNamen[] = {
+    "Treffen 10:30.txt", "a\\b.txt", "  mit Blanks  .txt", "Übergrößen-Maß.txt",
+    "roh-\xff\xfe-bytes.txt", "-fängt mit Strich an", "c:d\\e:f"};
+
+TEST_F(RunDriver, CleanupComparesNamesByTheSeparatorOfThePathStyleOnly) {
+    FolderNode* a = o.ordner("A");
+    a->Daten.ArchiveTag.setText("00.zip");
+    const QByteArray gespeichert = (o.daten + "/A/").mid(1);
+    QList<QByteArray> weg;
+    for (const QByteArray& name : besondereNamen) {
+        datei_schreiben(o.daten + "/A/" + name, "da");
+        zip.Eintraege.append(gespeichert + name);
+        // The same name once more, with a character that makes it a file that is gone.
+        zip.Eintraege.append(gespeichert + name + "~");
+        weg.append(gespeichert + name + "~");
+    }
+    aufraeumen();
+    ASSERT_EQ(zip.Geloescht.size(), weg.size());
+    EXPECT_EQ(zip.Geloescht, weg);
 }
 
 TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPassword) {
@@ -336,6 +450,18 @@ TEST_F(RunDriver, LogFailureReportsAndKeepsTheWindowOpen) {
     EXPECT_EQ(view.Geschlossen, 0);
     EXPECT_TRUE(gezeigt().isEmpty());
     EXPECT_TRUE(lauf.fehlgeschlagen());
+}
+
+TEST_F(RunDriver, UnattendedLogFailureIsANoticeAndTheWindowCloses) {
+    o.ordner("A");
+    ordner_anlegen(naming.logdatei());
+    lauf.Unbeaufsichtigt = true;
+    sichern();
+    EXPECT_TRUE(view.Bericht.isEmpty()) << "no message box that waits for a click";
+    EXPECT_EQ(view.Geschlossen, 1);
+    ASSERT_EQ(gezeigt().size(), 1);
+    EXPECT_EQ(gezeigt().front().Art, 2);
+    EXPECT_TRUE(gezeigt().front().Text.startsWith("Fehler bei " + naming.logdatei() + ": "));
 }
 
 TEST_F(RunDriver, LoescheArchiveCoversTheWholeTreeAndEmptiesEveryTag) {
