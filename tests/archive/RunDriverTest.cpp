@@ -3,6 +3,7 @@
 
 #include "archive/ArchiveRun.h"
 #include "archive/RunFixture.h"
+#include "platform/Dateisystem.h"
 
 #include <QHash>
 #include <QProcess>
@@ -384,6 +385,66 @@ TEST_F(RunDriver, CleanupKeepsFoldersOfDrivesAndSharesThatAreNotMounted) {
         erwartet.append({"Die Sicherung wurde aufgeräumt.", 0});
         EXPECT_EQ(notices.gezeigt(), erwartet);
     }
+}
+
+// This platform's file system, except that one folder cannot be read: what lies in it cannot
+// be looked at (as for a user without the permission; the tests may run as root).
+class GesperrterOrdner final : public Dateisystem {
+public:
+    explicit GesperrterOrdner(QByteArray ordner) : Gesperrt(std::move(ordner)) {}
+    void eintraege_lesen(const QByteArray& ordner,
+                         const std::function<void(const Verzeichniseintrag&)>& je) const override {
+        if (!gesperrt(ordner))
+            echt().eintraege_lesen(ordner, je);
+    }
+    bool ordner_existiert(const QByteArray& pfad) const override {
+        return !darin(pfad) && echt().ordner_existiert(pfad);
+    }
+    bool datei_existiert(const QByteArray& pfad) const override {
+        return !darin(pfad) && echt().datei_existiert(pfad);
+    }
+    Ordnerinhalt ordnerinhalt(const QByteArray& pfad) const override {
+        return gesperrt(pfad) ? Ordnerinhalt::Unlesbar : echt().ordnerinhalt(pfad);
+    }
+
+private:
+    bool gesperrt(const QByteArray& pfad) const {
+        return PathStyle::posix().liegt_in(pfad, Gesperrt) &&
+               PathStyle::posix().liegt_in(Gesperrt, pfad);
+    }
+    bool darin(const QByteArray& pfad) const {
+        return PathStyle::posix().liegt_in(pfad, Gesperrt) && !gesperrt(pfad);
+    }
+    QByteArray Gesperrt;
+};
+
+TEST_F(RunDriver, CleanupKeepsAFolderThatCannotBeReadAndEverythingBelowIt) {
+    const QByteArray a = o.daten + "/A";
+    ordner_anlegen(a);
+    ordner_anlegen(a + "/B");
+    datei_schreiben(a + "/B/b.txt", "b");
+    const GesperrterOrdner dateisystem(a);
+    FolderTree baum(PathStyle::posix(), &dateisystem);
+    baum.standard_anlegen();
+    FolderNode* knotenA = baum.pfad_einfuegen(a);
+    FolderNode* knotenB = baum.knoten_anhaengen(knotenA, "B");
+    baum.knotendaten_anlegen(knotenB, true, false);
+    const Archivbenennung benennung(baum, o.ziel, "Test");
+    knotenA->Daten.ArchiveTag.setText("00.zip");
+    knotenB->Daten.ArchiveTag.setText("01.zip");
+    for (const FolderNode* k : {knotenA, knotenB})
+        datei_schreiben(benennung.archivdatei(k), "zip");
+    zip.Eintraege = {(a + "/x.txt").mid(1)};
+
+    ArchiveRun run{baum, regeln, zip, view, hinweise};
+    run.ausfuehren(config);
+
+    EXPECT_TRUE(existiert(benennung.archivdatei(knotenA)));
+    EXPECT_TRUE(existiert(benennung.archivdatei(knotenB)));
+    EXPECT_EQ(knotenA->childCount(), 1);
+    EXPECT_TRUE(zip.Geloescht.isEmpty());
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{{a + " ist nicht erreichbar", 1},
+                                                       {"Die Sicherung wurde aufgeräumt.", 0}}));
 }
 
 TEST_F(RunDriver, CleanupListsEntriesWhoseFileIsGone) {
