@@ -3,6 +3,7 @@
 #   tests/reliability/run_long.sh fuzz [seconds] [harness...]   fuzzers under ASan+UBSan (600 s each)
 #   tests/reliability/run_long.sh replay                         committed corpora under ASan+UBSan
 #   tests/reliability/run_long.sh large                          6 GB sparse file, 70,000 files
+#                                                                (and 70,000 AES entries)
 #   tests/reliability/run_long.sh kills [count]                  SIGKILL during backups and saves (50)
 #   tests/reliability/run_long.sh asan                           every test under ASan+UBSan
 #   tests/reliability/run_long.sh all                            all of the above
@@ -89,17 +90,29 @@ run_asan() {
     env -u TMPDIR nice bash scripts/sanitizers all
 }
 
+# The zip libraries' AES round trip with 70,000 entries: a key derivation per entry each way.
+run_aes_many() {
+    cmake -S . -B build -G Ninja >/dev/null
+    nice cmake --build build -j2 --target ziplib_aes_tests qibzip qibunz
+    QIB_VIELE_DATEIEN=70000 QIB_BIN_DIR="$ROOT/build/bin" build/tests/ziplib_aes_tests \
+        --gtest_filter='AesTest.ManyEntriesRoundTrip'
+}
+
 case "${1:-all}" in
 fuzz) shift; run_fuzz "$@" ;;
 replay) run_replay ;;
-large) QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*' ;;
+large)
+    QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*'
+    run_aes_many
+    ;;
 kills) QIB_KILLS=${2:-50} run_tests --gtest_filter='Absturz.*' ;;
 asan) run_asan ;;
 all)
     run_fuzz 600
     run_asan
     QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*'
+    run_aes_many
     QIB_KILLS=50 run_tests --gtest_filter='Absturz.*'
     ;;
-*) sed -n '2,9p' "$0" >&2; exit 2 ;;
+*) sed -n '2,10p' "$0" >&2; exit 2 ;;
 esac

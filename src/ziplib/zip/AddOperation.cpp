@@ -87,7 +87,8 @@ class AddOperation {
 public:
     AddOperation(const ZipCommand& command, Reporter& reporter)
         : command_(command), reporter_(reporter), archivePath_(text(command.ZipFileName)),
-          level_(std::clamp(command.CompLevel, 0, 9))
+          level_(std::clamp(command.CompLevel, 0, 9)),
+          encryptMethod_(command.EncryptMethod == QIB_ENCRYPT_AES256 ? QIB_ENCRYPT_AES256 : QIB_ENCRYPT_CLASSIC)
     {
     }
 
@@ -105,6 +106,7 @@ private:
     Reporter& reporter_;
     std::string archivePath_;
     int level_;
+    QibEncryptMethod encryptMethod_; // unknown values as the classic method, as callers before it
     ExistingArchive old_;
     std::vector<bool> keep_;
     std::vector<AddJob> jobs_;
@@ -146,6 +148,7 @@ bool AddOperation::selectJobs(const std::vector<SourceFile>& files)
         job.store = level_ == 0 || hasStoreSuffix(file.path, suffixes);
         job.inMemory = static_cast<uint64_t>(file.status.st_size) <= kInMemoryLimit;
         job.encrypt = command_.Specs[file.item].Encrypt != 0;
+        job.encryptMethod = encryptMethod_;
         jobs_.push_back(std::move(job));
     }
     return !jobs_.empty();
