@@ -48,17 +48,27 @@ bool contains(const std::string& haystack, const std::string& needle)
     return haystack.find(needle) != std::string::npos;
 }
 
+// The fault shim's full disk: the folder whose writes are counted (ctest gives it to the run
+// under the shim), else none.
+std::string fullFolder()
+{
+    const char* folder = std::getenv("QIB_FULL_DIR");
+    return folder != nullptr ? folder : "";
+}
+
 class InPlaceUpdateTest : public ::testing::Test {
 protected:
     TempFolder temp;
     std::string src = temp / "src";
-    std::string archive = temp / "out/archiv.zip";
+    std::string out = fullFolder().empty() ? temp / "out" : fullFolder();
+    std::string archive = out + "/archiv.zip";
     AddOptions options;
     CallbackLog log;
 
     void SetUp() override
     {
-        fs::create_directories(temp / "out");
+        fs::remove_all(out);
+        fs::create_directories(out);
         options.rootDir = src;
         options.update = true;
         // Random data are stored as they are: what is not punched out stays readable.
@@ -93,19 +103,19 @@ protected:
     void expectNothingLeftBeside()
     {
         std::vector<std::string> names;
-        for (const auto& item : fs::directory_iterator(temp / "out"))
+        for (const auto& item : fs::directory_iterator(out))
             names.push_back(item.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"archiv.zip"});
     }
 
     void expectExtractsLikeSource()
     {
-        const std::string out = temp / "aus";
-        fs::remove_all(out);
+        const std::string folder = temp / "aus";
+        fs::remove_all(folder);
         ExtractOptions extract;
         log.calls.clear();
-        EXPECT_GT(unzExtract(archive, out, extract, log), 0) << log.dump();
-        EXPECT_EQ(treeContents(out), treeContents(src));
+        EXPECT_GT(unzExtract(archive, folder, extract, log), 0) << log.dump();
+        EXPECT_EQ(treeContents(folder), treeContents(src));
     }
 };
 
@@ -248,6 +258,52 @@ TEST_F(InPlaceUpdateTest, StopWhileTheChangeIsCopiedInPutsTheOldArchiveBack)
     EXPECT_EQ(zipAdd(archive, {src + "/*.*"}, options, log), 0);
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(log.hasMessage(QIB_ERR_ABORTED)) << log.dump();
+    EXPECT_EQ(readFile(archive), before);
+    expectNothingLeftBeside();
+}
+
+// Run by ctest under the fault shim with QIB_NO_PUNCH=1: a file system that cannot punch holes
+// (FAT) gets the archive rewritten, so that no dropped data stay readable.
+TEST_F(InPlaceUpdateTest, WithoutHolePunchingTheArchiveIsRewritten)
+{
+    if (std::getenv("QIB_NO_PUNCH") == nullptr)
+        GTEST_SKIP() << "runs under the fault shim with QIB_NO_PUNCH=1";
+    for (const bool cleanup : {false, true}) {
+        SCOPED_TRACE(cleanup ? "cleanup" : "changed file");
+        const ino_t inode = statOf(archive).st_ino;
+        const std::string oldData = readFile(file(cleanup ? 0 : 7)).substr(0, 4096);
+        if (cleanup) {
+            ASSERT_EQ(deleteFiles(1), 1) << log.dump();
+        } else {
+            change(7, 99);
+            ASSERT_EQ(zipAdd(archive, {src + "/*.*"}, options, log), 1) << log.dump();
+        }
+        EXPECT_NE(statOf(archive).st_ino, inode);
+        EXPECT_FALSE(contains(readFile(archive), oldData));
+        expectNothingLeftBeside();
+        expectPeersPass(archive);
+        expectExtractsLikeSource();
+    }
+}
+
+// Run by ctest under the fault shim with QIB_FULL_DIR set to the archive's folder and
+// QIB_FULL_BYTES to 2.5 MB: the 1.3 MB archive, then room for about 1.3 MB more. Adding 600 KB
+// fits in place (a rewrite would need 1.9 MB); then room is short for the copy of the next
+// change into the archive, and the old archive stays byte for byte.
+TEST_F(InPlaceUpdateTest, AnUpdateNeedsRoomForTheChangeOnlyAndFailsCleanWithout)
+{
+    if (fullFolder().empty())
+        GTEST_SKIP() << "runs under the fault shim with QIB_FULL_DIR and QIB_FULL_BYTES";
+    writeFile(src + "/neu1.bin", randomBytes(600000, 31));
+    EXPECT_EQ(zipAdd(archive, {src + "/*.*"}, options, log), 1) << log.dump();
+    expectNothingLeftBeside();
+    expectPeersPass(archive);
+
+    const std::string before = readFile(archive);
+    writeFile(src + "/neu2.bin", randomBytes(80000, 32));
+    log.calls.clear();
+    EXPECT_EQ(zipAdd(archive, {src + "/*.*"}, options, log), 0);
+    EXPECT_TRUE(log.hasMessage(QIB_ERR_WRITE)) << log.dump();
     EXPECT_EQ(readFile(archive), before);
     expectNothingLeftBeside();
 }
