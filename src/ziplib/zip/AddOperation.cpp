@@ -299,7 +299,7 @@ int32_t AddOperation::run()
         return aborted();
 
     ArchiveWriter writer;
-    if (!writer.create(archivePath_, reporter_))
+    if (!(updateInPlace ? writer.createStaging(archivePath_, reporter_) : writer.create(archivePath_, reporter_)))
         return 0;
     if (rewrite && !writer.copyEntries(old_, keep_, reporter_))
         return reporter_.stopRequested() ? aborted() : 0;

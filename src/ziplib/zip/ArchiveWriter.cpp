@@ -168,6 +168,16 @@ bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter)
     return true;
 }
 
+bool ArchiveWriter::createStaging(const std::string& archivePath, Reporter& reporter)
+{
+    fd_.reset(::open(parentFolder(archivePath).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd_)
+        return create(archivePath, reporter);
+    archivePath_ = archivePath;
+    output_ = std::make_unique<OutputFile>(fd_.get());
+    return true;
+}
+
 ArchiveWriter::~ArchiveWriter()
 {
     if (!committed_ && !tempPath_.empty())

@@ -52,6 +52,10 @@ public:
     // Creates the temporary file beside the archive and removes those that operations which
     // crashed left behind. Reports and returns false on failure.
     bool create(const std::string& archivePath, Reporter& reporter);
+    // A file without a name in the archive's folder, for entries staged for an update in
+    // place: a crash leaves nothing behind, even after the archive was updated. Where the file
+    // system has no unnamed files, a named one as create makes.
+    bool createStaging(const std::string& archivePath, Reporter& reporter);
     ~ArchiveWriter();
     ArchiveWriter() = default;
     ArchiveWriter(const ArchiveWriter&) = delete;
