@@ -38,7 +38,7 @@ inline bool interruptUpdate(const std::string& archive, JournalState state)
             ::_exit(1);
         const off_t half = st.st_size / 2;
         // Never destroyed: the process ends as a crash ends it, with the journal in place.
-        auto* journal = new qib::ziplib::RollbackJournal(archive, fd);
+        auto* journal = new qib::ziplib::RollbackJournal(archive, fd, [](int f) { return ::fsync(f) == 0; });
         if (!journal->begin(static_cast<uint64_t>(half)))
             ::_exit(1);
         if (state == JournalState::Complete) {

@@ -6,6 +6,8 @@
 #include "ZipLibTestSupport.h"
 #include "support/InterruptedUpdate.h"
 
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -306,6 +308,39 @@ TEST_F(InPlaceUpdateTest, AnUpdateNeedsRoomForTheChangeOnlyAndFailsCleanWithout)
     EXPECT_TRUE(log.hasMessage(QIB_ERR_WRITE)) << log.dump();
     EXPECT_EQ(readFile(archive), before);
     expectNothingLeftBeside();
+}
+
+// The long suite (tests/reliability/run_long.sh inplace) runs this under the fault shim with
+// QIB_GROSSES_ARCHIV_MB=8192, QIB_FULL_DIR on the archive's folder and QIB_FULL_BYTES at the
+// archive's size plus 10 MB: adding a 1 MB file to an archive of that size goes in place,
+// within 10 MB of free space, and costs about what it costs for a small archive.
+TEST_F(InPlaceUpdateTest, AddingToAHugeArchiveNeedsRoomAndTimeForTheChangeOnly)
+{
+    const char* megabytes = std::getenv("QIB_GROSSES_ARCHIV_MB");
+    if (megabytes == nullptr)
+        GTEST_SKIP() << "long suite: QIB_GROSSES_ARCHIV_MB";
+    // A sparse source file stored as it is: the archive really holds that many bytes.
+    const std::string huge = src + "/gross/film.bin";
+    fs::create_directories(src + "/gross");
+    { std::ofstream(huge).put('\0'); }
+    fs::resize_file(huge, std::strtoull(megabytes, nullptr, 10) << 20);
+    AddOptions stored = options;
+    stored.level = 0;
+    stored.rootDir = src + "/gross";
+    const std::string big = out + "/gross.zip";
+    ASSERT_EQ(zipAdd(big, {src + "/gross/*.*"}, stored, log), 1) << log.dump();
+    const ino_t inode = statOf(big).st_ino;
+
+    writeFile(src + "/gross/neu.bin", randomBytes(1u << 20, 77));
+    log.calls.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(zipAdd(big, {src + "/gross/*.*"}, stored, log), 1) << log.dump();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("1 MB added to a %s MB archive in %.3f s\n", megabytes, seconds);
+    EXPECT_EQ(statOf(big).st_ino, inode);
+    std::string listing;
+    EXPECT_EQ(runCommand("unzip -l " + shellQuoted(big), &listing), 0) << listing;
+    EXPECT_TRUE(contains(listing, "neu.bin")) << listing;
 }
 
 } // namespace

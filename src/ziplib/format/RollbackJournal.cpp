@@ -135,8 +135,9 @@ bool recoverArchive(const std::string& archivePath, Reporter& reporter)
     return false;
 }
 
-RollbackJournal::RollbackJournal(std::string archivePath, int archiveFd)
-    : archivePath_(std::move(archivePath)), path_(journalPath(archivePath_)), archiveFd_(archiveFd)
+RollbackJournal::RollbackJournal(std::string archivePath, int archiveFd, Sync sync)
+    : archivePath_(std::move(archivePath)), path_(journalPath(archivePath_)), archiveFd_(archiveFd),
+      sync_(std::move(sync))
 {
 }
 
@@ -165,8 +166,8 @@ bool RollbackJournal::begin(uint64_t offset)
     Fd journal(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!journal)
         return false;
-    if (!writeAt(journal.get(), bytes.data(), bytes.size(), 0) || ::fsync(journal.get()) != 0 ||
-        !syncParentFolder(path_)) {
+    if (!writeAt(journal.get(), bytes.data(), bytes.size(), 0) || !sync_(journal.get()) ||
+        !syncParentFolder(path_, sync_)) {
         const int error = errno;
         ::unlink(path_.c_str());
         errno = error;
@@ -179,7 +180,7 @@ bool RollbackJournal::begin(uint64_t offset)
 bool RollbackJournal::finish()
 {
     active_ = false;
-    return removeJournal(path_);
+    return (::unlink(path_.c_str()) == 0 || errno == ENOENT) && syncParentFolder(path_, sync_);
 }
 
 bool RollbackJournal::rollBack()

@@ -23,6 +23,7 @@
 #include "format/Reporter.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qib::ziplib {
@@ -47,7 +48,9 @@ bool recoverArchive(const std::string& archivePath, Reporter& reporter);
 // The journal of one update. The archive is open for writing and flock'ed by the caller.
 class RollbackJournal {
 public:
-    RollbackJournal(std::string archivePath, int archiveFd);
+    // sync makes a file durable (true on success); the updater's keeps its caller informed.
+    using Sync = std::function<bool(int fd)>;
+    RollbackJournal(std::string archivePath, int archiveFd, Sync sync);
     ~RollbackJournal(); // an update that neither finished nor rolled back is rolled back
     RollbackJournal(const RollbackJournal&) = delete;
     RollbackJournal& operator=(const RollbackJournal&) = delete;
@@ -65,6 +68,7 @@ private:
     std::string archivePath_;
     std::string path_;
     int archiveFd_;
+    Sync sync_;
     bool active_ = false;
 };
 

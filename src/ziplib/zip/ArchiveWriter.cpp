@@ -1,6 +1,7 @@
 #include "zip/ArchiveWriter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +21,7 @@ constexpr const char* kTempMarker = ".qibtmp-";
 constexpr size_t kTempRandomLength = 8;
 // A step of a long copy: 1 MiB takes a few milliseconds even on a slow stick's page cache.
 constexpr uint64_t kCopyStep = 1 << 20;
+constexpr std::chrono::milliseconds kSyncTick{50};
 
 std::string randomSuffix()
 {
@@ -125,13 +127,18 @@ bool syncTicking(int fd, Reporter& reporter)
         done = true;
         changed.notify_all();
     });
+    // Half the promised interval, so that the work before the sync leaves room.
+    bool stopped = false;
     std::unique_lock<std::mutex> lock(mutex);
-    const bool completed = waitTicking(lock, changed, reporter, [&] { return done; });
-    changed.wait(lock, [&] { return done; });
+    while (!changed.wait_for(lock, kSyncTick, [&] { return done; })) {
+        lock.unlock();
+        stopped = reporter.tick() || stopped;
+        lock.lock();
+    }
     lock.unlock();
     syncer.join();
     errno = error;
-    return completed && result == 0;
+    return !stopped && result == 0;
 }
 
 bool copyTicking(OutputFile& out, int inFd, uint64_t offset, uint64_t length, Reporter& reporter, bool countBytes)
@@ -238,7 +245,7 @@ bool ArchiveWriter::commit(const std::string& comment, const ExistingArchive& ol
     if (::rename(tempPath_.c_str(), archivePath_.c_str()) != 0)
         return fail(reporter, QIB_ERR_WRITE, "Archiv kann nicht ersetzt werden: ");
     committed_ = true;
-    syncParentFolder(archivePath_);
+    syncParentFolder(archivePath_, [&reporter](int fd) { return syncTicking(fd, reporter); });
     return true;
 }
 

@@ -38,7 +38,7 @@ bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingAr
 // The bytes a rewrite copies: the entries marked in keep.
 uint64_t keptBytes(const ExistingArchive& archive, const std::vector<bool>& keep);
 
-// Syncs fd on a helper thread and ticks the reporter every 100 ms meanwhile: syncing gigabytes
+// Syncs fd on a helper thread and ticks the reporter every 50 ms meanwhile: syncing gigabytes
 // to a slow stick takes seconds, and the caller's window must stay alive and able to stop. False
 // when the sync failed (errno set) or the caller asked to stop (the sync has ended either way).
 bool syncTicking(int fd, Reporter& reporter);

@@ -80,7 +80,7 @@ bool InPlaceUpdate::commit(const ExistingArchive& old, const std::vector<bool>& 
     const uint64_t centralSize = central.size();
     appendEndRecords(central, count, base + stagedLength, centralSize, comment);
 
-    RollbackJournal journal(archivePath_, fd_.get());
+    RollbackJournal journal(archivePath_, fd_.get(), [&reporter](int fd) { return syncTicking(fd, reporter); });
     if (!journal.begin(base)) {
         reporter.message(QIB_ERR_WRITE, errno, "Fehler beim Schreiben des Journals von " + archivePath_);
         return false;
@@ -114,21 +114,18 @@ bool InPlaceUpdate::writeNewTail(const ExistingArchive& old, const std::vector<u
 
 // Punches out every dropped entry up to the next entry, so that deleted files' data cannot be
 // read from the archive any more. A failure here costs space, not data: it is not reported.
+// Nor is it synced: a hole lost in a crash only leaves old data in place, which nothing lists.
 void InPlaceUpdate::freeDeadSpace(const ExistingArchive& old, const std::vector<bool>& keep, Reporter& reporter)
 {
-    bool punched = false;
     for (size_t i = 0; i < keep.size(); ++i) {
         if (keep[i])
             continue;
         const EntryExtent& extent = old.extents[i];
-        punched = ::fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                              static_cast<off_t>(extent.start), static_cast<off_t>(extent.end - extent.start)) == 0 ||
-                  punched;
+        ::fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(extent.start),
+                    static_cast<off_t>(extent.end - extent.start));
         if (i % kPunchesPerTick == 0)
             reporter.tick();
     }
-    if (punched)
-        syncTicking(fd_.get(), reporter);
 }
 
 } // namespace qib::ziplib
