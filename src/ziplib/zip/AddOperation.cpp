@@ -287,8 +287,8 @@ int32_t AddOperation::run()
     if (!resolvePasswords())
         return reporter_.stopRequested() ? aborted() : 0;
 
-    // In place, the new entries are staged in the temporary file and only the change is
-    // copied into the archive at the end; otherwise the kept entries are copied, too.
+    // In place, the new entries are staged in an unnamed file and only the change is copied
+    // into the archive at the end; a rewrite copies the kept entries into a temporary file.
     InPlaceUpdate inPlace;
     const bool updateInPlace = inPlace.prepare(archivePath_, old_, keep_);
     const bool rewrite = old_.exists && !updateInPlace;
