@@ -2,6 +2,7 @@
 
 #include "format/ArchiveNames.h"
 #include "format/FileIo.h"
+#include "format/RollbackJournal.h"
 #include "format/Wildcard.h"
 #include "format/ZipFormat.h"
 #include "unz/FileJobs.h"
@@ -141,6 +142,8 @@ void ExtractOperation::refuse(std::unique_ptr<FileJob> job, QibSkipType type, Qi
 
 bool ExtractOperation::openArchive()
 {
+    if (!recoverArchive(archivePath_, reporter_))
+        return false;
     archive_.reset(::open(archivePath_.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!archive_ || ::fstat(archive_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
