@@ -32,12 +32,12 @@ using namespace qib;
 class Einstellungen : public ::testing::Test {
 protected:
     void SetUp() override {
-        vorher = qgetenv("QIB_PROGRAMMORDNER");
+        programmordnerVorher = qgetenv("QIB_PROGRAMMORDNER");
         qputenv("QIB_PROGRAMMORDNER", ordner.pfad());
         QSettings("Morvane", "QIBArchiver").clear();
     }
     void TearDown() override {
-        qputenv("QIB_PROGRAMMORDNER", vorher);
+        qputenv("QIB_PROGRAMMORDNER", programmordnerVorher);
         QSettings("Morvane", "QIBArchiver").clear();
     }
     QByteArray datei(const QByteArray& name) { return lies_datei(ordner.pfad() + name).value_or("<fehlt>"); }
@@ -60,7 +60,7 @@ protected:
     }
 
     qibtest::TempOrdner ordner;
-    QByteArray vorher;
+    QByteArray programmordnerVorher;
     const QByteArray ich = windows_benutzer();
 };
 

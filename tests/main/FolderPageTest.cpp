@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
               OrdnerseiteFreigabe{true, true, false, true, true, false, false, true}},
         Regel{"TickedRuleBoxEnablesItsList", lage(false, false, false, true, true, true),
               OrdnerseiteFreigabe{true, true, true, true, true, true, false, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 // The same rules on the real window, with the records they write.
 class FolderPage : public ::testing::Test {

@@ -237,7 +237,7 @@ TEST_F(Update, NeverSearchAndTheCloseBox) {
 
     fragen_antworten(Tfrmupdateask::NieSuchen);
     form.pruefe_update(false);
-    EXPECT_EQ(letzte(), NieSuchen);
+    EXPECT_EQ(letzte(), NieSuchenWert);
     jetzt += 400;
     form.pruefe_update(false);
     EXPECT_EQ(dialoge.protokoll(), (QStringList{"modal: frmupdateask", "modal: frmupdateask"}));
