@@ -99,11 +99,18 @@ void TForm1::lade_konfiguration() {
 void TForm1::lade_regeln() {
     const QByteArray datei = regeldatei(zustand_.Programmordner, zustand_.KonfigName);
     try {
-        if (regeln_.lade_regeln(datei) == RegelDateiStatus::Defekt)
+        const RegelDateiStatus status = regeln_.lade_regeln(datei);
+        if (status == RegelDateiStatus::Defekt)
             hinweise().AddEvent("Die Regeldatei " + datei +
                                     " kann nicht gelesen werden. Sie bleibt unverändert, bis Sie "
                                     "neue Sonderregeln anlegen.",
                                 Fehler);
+        else if (status == RegelDateiStatus::ZuViele)
+            hinweise().AddEvent("Die Regeldatei " + datei +
+                                    " enthält mehr als 50 Sonderregeln. Es werden nur die ersten "
+                                    "50 verwendet; die Datei bleibt unverändert, Änderungen an "
+                                    "den Sonderregeln werden nicht gespeichert.",
+                                Warnung);
     } catch (const std::exception& fehler) {
         hinweise().AddEvent(QByteArray(fehler.what()), Fehler);
     }
