@@ -13,12 +13,14 @@ namespace qib {
 
 // What the main window hands to a run: its target path (edTargetPath, ending with the
 // separator), the restore base folder (edExtractBase), the archive password (Passwort) and
-// the configuration's name (KonfigName).
+// the configuration's name (KonfigName). PasswortUnlesbar: the stored password could not be
+// deciphered, so a backup would be written without the encryption it was meant to have.
 struct RunConfig {
     QByteArray Zielpfad;
     QByteArray KonfigName;
     QByteArray Basispfad;
     QByteArray Passwort;
+    bool PasswortUnlesbar = false;
 };
 
 // The progress kinds of the zip engine's OnProgress event, in their numeric order.

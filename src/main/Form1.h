@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveRun.h"
 #include "main/Hauptzustand.h"
+#include "main/Pfadfeld.h"
 #include "platform/Systemende.h"
 #include "rules/RegelDatei.h"
 #include "tree/FolderTree.h"
@@ -113,6 +114,10 @@ public:
     void alle_archive_loeschen();
     // What a run takes from this window.
     RunConfig laufeinstellungen() const;
+    // The target path of edTargetPath, always ending with the separator (or empty), and
+    // setting it; the field shows it with the separator, too.
+    QByteArray zielpfad() const;
+    void zielpfad_setzen(const QByteArray& pfad);
 
     // --- the other commands of the main window (Form1Befehle.cpp) ---
     void btnSelectTargetDirClick(); // "..." of the target folder
@@ -180,7 +185,7 @@ public:
     QSlider* tbCompression;
     QLabel* lbCompressionHigh;
     // "Ziel"
-    QLineEdit* edTargetPath;
+    Pfadfeld* edTargetPath;
     QPushButton* btnSelectTargetDir;
     QLabel* Label6;
     QPushButton* btnPassword;
@@ -192,7 +197,7 @@ public:
     QPushButton* Button3;
     // "Wiederherstellen"
     QLabel* Label15;
-    QLineEdit* edExtractBase;
+    Pfadfeld* edExtractBase;
     QPushButton* Button4;
     QPushButton* btnRestore;
     // "Erweitert"

@@ -53,12 +53,12 @@ QByteArray TForm1::programmdatei() {
 
 void TForm1::btnSelectTargetDirClick() {
     if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
-        edTargetPath->setText(QString::fromUtf8(sicherungsordner(*ordner, baum_.stil())));
+        zielpfad_setzen(sicherungsordner(*ordner, baum_.stil()));
 }
 
 void TForm1::Button4Click() {
     if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
-        edExtractBase->setText(QString::fromUtf8(*ordner));
+        edExtractBase->setPfad(*ordner);
 }
 
 void TForm1::cbWindowsStartClick(bool angekreuzt) {
@@ -93,7 +93,7 @@ void TForm1::Info1Click() {
     TfrmInfo& info = *Fenster::aktuell().frmInfo;
     info.lbInfo->setText("Sicherungsdatei für '" + QString::fromUtf8(knoten->Caption) + "':");
     const QByteArray archiv =
-        Archivbenennung(baum_, edTargetPath->text().toUtf8(), zustand_.KonfigName)
+        Archivbenennung(baum_, zielpfad(), zustand_.KonfigName)
             .archivdatei(knoten);
     info.edInfo->setText(baum_.dateisystem().datei_existiert(archiv) ? QString::fromUtf8(archiv)
                                                                      : "--Keine Sicherung--");

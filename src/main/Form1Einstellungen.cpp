@@ -11,6 +11,7 @@
 #include "config/Konfigurationen.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
+#include "password/GespeichertesPasswort.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "rules/FrmList.h"
@@ -50,9 +51,12 @@ void TForm1::lade_benutzerdaten() {
         const IniDatei ini(ini_pfad(zustand_));
         const Benutzerdaten daten = lies_benutzerdaten(ini, zustand_.KonfigName,
                                                        zu_tdatetime(QDateTime::currentDateTime()));
-        edTargetPath->setText(QString::fromUtf8(daten.TargetPath));
-        edExtractBase->setText(QString::fromUtf8(daten.ExtractPath));
+        zielpfad_setzen(daten.TargetPath);
+        edExtractBase->setPfad(daten.ExtractPath);
         zustand_.Passwort = daten.Passwort;
+        zustand_.UnlesbaresPasswort = daten.UnlesbaresPasswort;
+        if (!daten.UnlesbaresPasswort.isEmpty())
+            hinweise().AddEvent(UnlesbaresPasswortHinweis, Fehler);
         zustand_.LastUpdate = daten.LastUpdate;
     } catch (const std::exception& fehler) {
         fehler_melden(fehler);
@@ -180,7 +184,8 @@ void TForm1::btnEditListsClick() {
 }
 
 void TForm1::btnDifConfigClick() {
-    const bool wechseln = konfiguration_wechseln_moeglich(zustand_.Programmordner, hinweise());
+    const bool wechseln =
+        konfiguration_wechseln_moeglich(zustand_.Programmordner, zustand_.KonfigName, hinweise());
     hinweise().ShowEvents();
     if (!wechseln)
         return;
@@ -201,8 +206,8 @@ void TForm1::speicher_einstellungen() {
 
         IniDatei ini(ini_pfad(zustand_));
         schreibe_benutzerdaten(ini, zustand_.KonfigName,
-                               {edTargetPath->text().toUtf8(), edExtractBase->text().toUtf8(),
-                                zustand_.Passwort, zustand_.LastUpdate});
+                               {zielpfad(), edExtractBase->pfad(), zustand_.Passwort,
+                                zustand_.LastUpdate, zustand_.UnlesbaresPasswort});
         ini.speichern();
 
         ItemTreeEx_.SaveTreeToFile(einstellungsdatei(zustand_.Programmordner, zustand_.KonfigName));

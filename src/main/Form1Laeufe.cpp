@@ -6,6 +6,7 @@
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "main/Zielordner.h"
 #include "password/frmSetPassword.h"
 #include "platform/Dialogs.h"
 
@@ -29,8 +30,14 @@ void TForm1::laeufe_verbinden() {
 }
 
 RunConfig TForm1::laufeinstellungen() const {
-    return {edTargetPath->text().toUtf8(), zustand_.KonfigName, edExtractBase->text().toUtf8(),
-            zustand_.Passwort};
+    return {zielpfad(), zustand_.KonfigName, edExtractBase->pfad(), zustand_.Passwort,
+            !zustand_.UnlesbaresPasswort.isEmpty()};
+}
+
+QByteArray TForm1::zielpfad() const { return qib::zielpfad(edTargetPath->pfad(), baum_.stil()); }
+
+void TForm1::zielpfad_setzen(const QByteArray& pfad) {
+    edTargetPath->setPfad(qib::zielpfad(pfad, baum_.stil()));
 }
 
 void TForm1::toolbArchiveClick() {
@@ -53,7 +60,7 @@ void TForm1::toolbArchiveClick() {
 
 void TForm1::btnRestoreClick() {
     Hinweise& hinweise = *Fenster::aktuell().noticeForm;
-    const QByteArray basis = edExtractBase->text().toUtf8();
+    const QByteArray basis = edExtractBase->pfad();
     if (basis.isEmpty()) {
         hinweise.AddEvent("Bitte geben Sie zuerst einen Zielpfad an.", Warnung);
         hinweise.ShowEvents();
@@ -97,7 +104,7 @@ void TForm1::alle_archive_loeschen() {
         baum_.alle_knoten([](FolderNode* knoten) { knoten->Daten.ArchiveTag.setText({}); });
         return;
     }
-    const Archivbenennung benennung(baum_, edTargetPath->text().toUtf8(), zustand_.KonfigName);
+    const Archivbenennung benennung(baum_, zielpfad(), zustand_.KonfigName);
     loesche_archive(baum_, benennung, baum_.topLevel().front().get());
 }
 
@@ -112,6 +119,9 @@ void TForm1::btnPasswordClick() {
                                                 Knopf::Ja | Knopf::Nein) == Knopf::Ja;
         },
         [this] { alle_archive_loeschen(); });
+    // A password set anew replaces the stored one that could not be deciphered.
+    if (!zustand_.Passwort.isEmpty())
+        zustand_.UnlesbaresPasswort.clear();
     btnPassword->setText(QString::fromUtf8(passwort_beschriftung(zustand_.Passwort)));
 }
 

@@ -160,6 +160,35 @@ TEST_F(Einstellungen, TheSwitchCommandAndTheChooserAtTheNextStart) {
     EXPECT_EQ(Registry().text("UserID"), "Anna");
 }
 
+TEST_F(Einstellungen, NeuErstellenStartsWithTheDefaultsNotThePreviousConfiguration) {
+    konfiguration_anlegen("Anna", "/ziel/anna/");
+    konfiguration_anlegen("Ben", "/ziel/ben/");
+    IniDatei ini(ordner.pfad() + "user.ini");
+    ini.schreibe("Anna", "Password", passwort_verschluesseln("geheim"));
+    ini.schreibe("Anna", "ExtractPath", "/wieder/anna");
+    ini.speichern();
+    // Anna's rules file is gone: her section is pruned, the chooser offers Ben, and the user
+    // makes a new configuration.
+    ASSERT_EQ(::unlink(regeldatei(ordner.pfad(), "Anna").constData()), 0);
+    Registry().setText("UserID", "Anna");
+    ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog& d) {
+        return qobject_cast<TfrmConfig*>(&d) ? TfrmConfig::NeuErstellen : int(QDialog::Rejected);
+    });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    EXPECT_EQ(form.zustand().KonfigName, ich);
+    EXPECT_EQ(form.edTargetPath->text(), "");
+    EXPECT_EQ(form.edExtractBase->text(), "");
+    EXPECT_EQ(form.zustand().Passwort, "");
+
+    // The switch command counts the other configuration although this one has no section yet.
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    form.btnDifConfig->click();
+    EXPECT_TRUE(form.zustand().KonfigWechsel);
+}
+
 TEST_F(Einstellungen, CancellingTheChooserEndsWithoutSaving) {
     konfiguration_anlegen("Anna", "/ziel/anna/");
     Registry().setText("UserID", NeuerBenutzerMarke);
@@ -245,9 +274,12 @@ TEST_F(Einstellungen, ADamagedSettingsFileIsSetAsideWithANotice) {
     Fenster fenster;
     TForm1& form = *fenster.Form1;
     form.FormShow();
-    // Treated as missing: the pruned configuration is made anew, the damaged file kept aside.
+    // Treated as missing: the configuration is made anew, the damaged file kept aside. Its
+    // section stays in user.ini until the next save, and the new one takes its values.
     ASSERT_NE(form.baum().standard_eintrag(), nullptr);
     EXPECT_EQ(lies_datei(pfad + ".defekt").value_or("").size(), 30);
+    EXPECT_EQ(IniDatei(ordner.pfad() + "user.ini").lies(ich, "TargetPath"), "/ziel/");
+    EXPECT_EQ(form.edTargetPath->pfad(), "/ziel/");
     // The new configuration's default entry brings the first-steps wizard, then the notice.
     ASSERT_EQ(dialoge.protokoll().size(), 2);
     EXPECT_EQ(dialoge.protokoll()[0], "modal: frmWizard");
