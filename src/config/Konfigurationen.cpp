@@ -3,6 +3,7 @@
 #include "archive/ArchiveNaming.h"
 #include "config/DateiZugriff.h"
 #include "config/IniDatei.h"
+#include "platform/Speichersperre.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -48,19 +49,30 @@ bool gleicher_name(const QByteArray& a, const QByteArray& b) {
 
 QList<QByteArray> konfigurationen_bereinigen(const QByteArray& programmordner,
                                              const QByteArray& schonen) {
-    IniDatei ini(programmordner + "user.ini");
+    // Erases the sections to prune from ini; true when there were any.
     QList<QByteArray> namen;
-    bool geaendert = false;
-    for (const QByteArray& name : ini.abschnitte()) {
-        if (datei_existiert(einstellungsdatei(programmordner, name)) &&
-            datei_existiert(regeldatei(programmordner, name))) {
-            namen.append(name);
-        } else if (schonen.isEmpty() || !gleicher_name(name, schonen)) {
-            ini.loesche_abschnitt(name);
-            geaendert = true;
+    const auto bereinigen = [&](IniDatei& ini) {
+        namen.clear();
+        bool geaendert = false;
+        for (const QByteArray& name : ini.abschnitte()) {
+            if (datei_existiert(einstellungsdatei(programmordner, name)) &&
+                datei_existiert(regeldatei(programmordner, name))) {
+                namen.append(name);
+            } else if (schonen.isEmpty() || !gleicher_name(name, schonen)) {
+                ini.loesche_abschnitt(name);
+                geaendert = true;
+            }
         }
-    }
-    if (geaendert)
+        return geaendert;
+    };
+    IniDatei gelesen(programmordner + "user.ini");
+    // Most starts find nothing to prune; a program folder that cannot be written is fine then.
+    if (!bereinigen(gelesen))
+        return namen;
+    // Read again under the save lock, so that no other save falls between reading and writing.
+    const Speichersperre sperre(programmordner);
+    IniDatei ini(programmordner + "user.ini");
+    if (bereinigen(ini))
         ini.speichern();
     return namen;
 }

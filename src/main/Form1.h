@@ -59,6 +59,13 @@ public:
     // The desktop session asks before log-off or shutdown: the close query's answer; the settings
     // are saved either way.
     bool sitzungsende_erlaubt();
+    // The system asks the program to end (SIGTERM, SIGHUP, SIGINT): as at the session
+    // manager's request the settings are saved, then the program ends without asking, also
+    // from inside a modal dialog or a run (which stops at its next step).
+    void sitzungsende();
+    // A second start of the program asked for its window: the run window or dialog that is
+    // open, else the main window (back from the tray if it sits there).
+    void nach_vorne();
     // The unattended mode neither restores nor saves the window placement.
     void setPlatzierungAktiv(bool aktiv) { platzierungAktiv_ = aktiv; }
 
@@ -250,6 +257,7 @@ private:
     // Set when the user cancelled the configuration chooser: the program ends without saving.
     bool nichtSpeichern_ = false;
     FolderTreeModel* modell_;
+    bool endet_ = false; // sitzungsende has run
     bool platzierungAktiv_ = true;
     bool platzierungGeladen_ = false;
     Hintergrundsteuerung* hintergrund_ = nullptr;

@@ -14,6 +14,7 @@
 #include "password/GespeichertesPasswort.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "platform/Speichersperre.h"
 #include "rules/FrmList.h"
 
 #include <QCheckBox>
@@ -204,6 +205,9 @@ void TForm1::speicher_einstellungen() {
         if (!registry.schreiben())
             throw std::runtime_error("Die Programmeinstellungen konnten nicht gespeichert werden.");
 
+        // user.ini is read, changed and written whole: another program saving into the same
+        // folder (here or on another machine sharing it) waits until this save is done.
+        const Speichersperre sperre(zustand_.Programmordner);
         IniDatei ini(ini_pfad(zustand_));
         schreibe_benutzerdaten(ini, zustand_.KonfigName,
                                {zielpfad(), edExtractBase->pfad(), zustand_.Passwort,
