@@ -69,7 +69,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         return;
     }
     if (ModusSichern && Config.PasswortUnlesbar) {
-        Notices.AddEvent(SicherungOhnePasswortHinweis, Fehler);
+        Notices.AddEvent(SicherungOhnePasswortHinweis, HinweisArt::Fehler);
         Notices.ShowEvents();
         Abbruch = true;
         View.schliessen();

@@ -31,8 +31,11 @@ Einzelinstanz::Einzelinstanz(const QByteArray& programmordner, QObject* eltern)
     : QObject(eltern), Basis(basisname(programmordner)), Sperre(Basis + ".lock") {
     // Held as long as the program runs: never stale by age, only when its owner is gone.
     Sperre.setStaleLockTime(0);
-    Erste = Sperre.tryLock(0);
-    if (!Erste)
+    const bool gesperrt = Sperre.tryLock(0);
+    // A runtime folder that cannot be written tells nothing about another program: this one
+    // then runs on as if it were the only one.
+    Erste = gesperrt || Sperre.error() != QLockFile::LockFailedError;
+    if (!gesperrt)
         return;
     // A socket left by a program that died would refuse the name.
     QLocalServer::removeServer(Basis + ".socket");

@@ -11,14 +11,13 @@ namespace {
 // A save takes well under a second; a lock this old whose owner cannot be asked (it runs on
 // another machine) is left over from a crash.
 constexpr int VeraltetNachMs = 60000;
-constexpr int WartenMs = 10000;
 
 } // namespace
 
-Speichersperre::Speichersperre(const QByteArray& programmordner)
+Speichersperre::Speichersperre(const QByteArray& programmordner, int wartenMs)
     : Sperre(QFile::decodeName(programmordner + "qibarchiver.lock")) {
     Sperre.setStaleLockTime(VeraltetNachMs);
-    if (!Sperre.tryLock(WartenMs))
+    if (!Sperre.tryLock(wartenMs))
         throw std::runtime_error(
             (Sperre.error() == QLockFile::LockFailedError
                  ? "Die Einstellungen im Programmordner " + programmordner +

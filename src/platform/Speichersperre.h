@@ -12,9 +12,9 @@ namespace qib {
 // program folder; one left by a program that died is taken over.
 class Speichersperre final {
 public:
-    // Waits up to a few seconds for the lock. Throws std::runtime_error (with the text the
-    // user is shown) when it cannot be had.
-    explicit Speichersperre(const QByteArray& programmordner);
+    // Waits up to wartenMs for the lock. Throws std::runtime_error (with the text the user is
+    // shown) when it cannot be had.
+    explicit Speichersperre(const QByteArray& programmordner, int wartenMs = 10000);
     Speichersperre(const Speichersperre&) = delete;
     Speichersperre& operator=(const Speichersperre&) = delete;
 

@@ -167,9 +167,9 @@ TEST_F(Einstellungen, NeuErstellenStartsWithTheDefaultsNotThePreviousConfigurati
     ini.schreibe("Anna", "Password", passwort_verschluesseln("geheim"));
     ini.schreibe("Anna", "ExtractPath", "/wieder/anna");
     ini.speichern();
-    // Anna's rules file is gone: her section is pruned, the chooser offers Ben, and the user
-    // makes a new configuration.
-    ASSERT_EQ(::unlink(regeldatei(ordner.pfad(), "Anna").constData()), 0);
+    // Anna's settings file is gone: her section is pruned, the chooser offers Ben, and the
+    // user makes a new configuration.
+    ASSERT_EQ(::unlink(einstellungsdatei(ordner.pfad(), "Anna").constData()), 0);
     Registry().setText("UserID", "Anna");
     ScriptedDialogs dialoge;
     dialoge.bei_modal([](QDialog& d) {
