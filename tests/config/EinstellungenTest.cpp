@@ -189,6 +189,65 @@ TEST_F(Einstellungen, NeuErstellenStartsWithTheDefaultsNotThePreviousConfigurati
     EXPECT_TRUE(form.zustand().KonfigWechsel);
 }
 
+TEST_F(Einstellungen, PathsKeepTheirBytesAndTheTargetEndsWithASeparator) {
+    konfiguration_anlegen(ich, "/ziel/");
+    // Names that are not UTF-8 ("M\xfcll" in Latin-1), and a target typed without the
+    // separator at its end.
+    IniDatei ini(ordner.pfad() + "user.ini");
+    ini.schreibe(ich, "TargetPath", "/ziel/M\xfcll");
+    ini.schreibe(ich, "ExtractPath", "/wieder/M\xfcll");
+    ini.speichern();
+    {
+        ScriptedDialogs dialoge;
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        form.FormShow();
+        EXPECT_EQ(form.laufeinstellungen().Zielpfad, "/ziel/M\xfcll/");
+        EXPECT_EQ(form.laufeinstellungen().Basispfad, "/wieder/M\xfcll");
+        EXPECT_EQ(form.edTargetPath->text(), QString::fromUtf8("/ziel/M\ufffdll/"));
+        form.FormClose();
+    }
+    IniDatei gespeichert(ordner.pfad() + "user.ini");
+    EXPECT_EQ(gespeichert.lies(ich, "TargetPath"), "/ziel/M\xfcll/");
+    EXPECT_EQ(gespeichert.lies(ich, "ExtractPath"), "/wieder/M\xfcll");
+
+    // The same through the two folder choosers.
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    dialoge.ordner("/mnt/\xe4\xff");
+    dialoge.ordner("/home/\xe4\xff");
+    form.btnSelectTargetDir->click();
+    form.Button4->click();
+    EXPECT_EQ(form.laufeinstellungen().Zielpfad, "/mnt/\xe4\xff/QIBSave/");
+    EXPECT_EQ(form.laufeinstellungen().Basispfad, "/home/\xe4\xff");
+    // Text put in by other means is taken as typed.
+    form.edExtractBase->setText("/anders");
+    EXPECT_EQ(form.laufeinstellungen().Basispfad, "/anders");
+}
+
+TEST_F(Einstellungen, AnUndecipherablePasswordIsReportedKeptAndStopsBackups) {
+    konfiguration_anlegen(ich, "/ziel/");
+    IniDatei ini(ordner.pfad() + "user.ini");
+    ini.schreibe(ich, "Password", "kaputt!");
+    ini.speichern();
+    ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: noticeForm [2] " +
+                                               QString::fromUtf8(UnlesbaresPasswortHinweis)});
+    // The backup is refused before anything is written.
+    form.toolbArchiveClick();
+    EXPECT_EQ(dialoge.protokoll().last(),
+              "modal: noticeForm [2] " + QString::fromUtf8(SicherungOhnePasswortHinweis));
+    form.FormClose();
+    EXPECT_EQ(IniDatei(ordner.pfad() + "user.ini").lies(ich, "Password"), "kaputt!");
+}
+
 TEST_F(Einstellungen, CancellingTheChooserEndsWithoutSaving) {
     konfiguration_anlegen("Anna", "/ziel/anna/");
     Registry().setText("UserID", NeuerBenutzerMarke);

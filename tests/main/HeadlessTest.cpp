@@ -191,6 +191,24 @@ TEST_F(OhneBildschirm, AStoredPasswordThatCannotBeDecipheredStopsTheBackup) {
     EXPECT_EQ(IniDatei(programm + "user.ini").lies("anna", "Password"), "kaputt!");
 }
 
+TEST_F(OhneBildschirm, ArchivesAndLogShareATargetTypedWithoutSeparatorAndNotUtf8) {
+    konfiguration(ziel);
+    const QByteArray anderes = temp.pfad() + "Sicherung \xfc";
+    ordner_anlegen(anderes);
+    IniDatei ini(programm + "user.ini");
+    ini.schreibe("anna", "TargetPath", anderes);
+    ini.speichern();
+    const Ergebnis ergebnis = starten({"/archive"});
+    EXPECT_EQ(ergebnis.status, 0) << ergebnis.fehlerausgabe.constData();
+    QList<QByteArray> namen = TempOrdner::eintraege_von(anderes + "/");
+    ASSERT_EQ(namen.size(), 2) << namen.join(' ').constData();
+    EXPECT_TRUE(namen[0].startsWith("log_anna.txt") || namen[1].startsWith("log_anna.txt"));
+    EXPECT_EQ(IniDatei(programm + "user.ini").lies("anna", "TargetPath"), anderes + "/");
+    // Nothing landed beside the folder.
+    for (const QByteArray& name : TempOrdner::eintraege_von(temp.pfad()))
+        EXPECT_FALSE(name.startsWith("Sicherung \xfcqib_")) << name.constData();
+}
+
 TEST_F(OhneBildschirm, TheInteractiveStartPrintsOneLineAndEndsWith1) {
     konfiguration(ziel);
     for (const QStringList& argumente : {QStringList{}, QStringList{"/ARCHIVE"}}) {
