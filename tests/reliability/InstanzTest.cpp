@@ -2,10 +2,12 @@
 // "/archive" while one runs ends with status 1 and one line on standard error and touches
 // nothing; a lock left by a killed program is taken over; a second interactive start hands
 // over to the first one and ends, and the first one, asked to end by the system (SIGTERM),
-// saves before it ends.
+// saves before it ends. A save waits while another program (here or on another machine that
+// shares the program folder) holds the folder's save lock.
 #include "reliability/Sandkasten.h"
 
 #include "config/DateiZugriff.h"
+#include "platform/Speichersperre.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -128,6 +130,24 @@ TEST_F(Instanz, ASecondStartHandsOverAndTheFirstSavesWhenTheSystemEndsIt) {
     EXPECT_EQ(erster.exitCode(), 0);
     EXPECT_TRUE(qib::lies_datei(registry).value_or("").contains("Width=")) << registry.constData();
     EXPECT_TRUE(s.konfiguration_lesen().baumGeladen);
+}
+
+TEST_F(Instanz, ASaveWaitsWhileAnotherProgramSavesIntoTheFolder) {
+    const QByteArray vorher = qib::lies_datei(s.programm + "user.ini").value_or("");
+    std::optional<qib::Speichersperre> andere(std::in_place, s.programm);
+    // The test driver loads and saves the configuration as the program does when it ends.
+    QProcess speichern;
+    speichern.setProcessEnvironment(umgebung());
+    speichern.start(QIB_TESTLAUF, {"speichern", "2"});
+    ASSERT_TRUE(speichern.waitForStarted());
+    EXPECT_FALSE(speichern.waitForFinished(1500));
+    EXPECT_EQ(qib::lies_datei(s.programm + "user.ini").value_or(""), vorher);
+    andere.reset();
+    ASSERT_TRUE(speichern.waitForFinished(30000));
+    EXPECT_EQ(speichern.exitCode(), 0) << speichern.readAllStandardError().constData();
+    // The first of its two saves changed the restore folder, the second wrote it back.
+    EXPECT_EQ(s.konfiguration_lesen().benutzer.ExtractPath, s.wieder);
+    EXPECT_FALSE(qib::datei_existiert(s.programm + "qibarchiver.lock"));
 }
 
 } // namespace
