@@ -1,5 +1,6 @@
 // The main window's start and end: the show handler with its loaders, closing, the desktop
-// session's log-off query, and the window placement.
+// session's log-off query and the system's end requests, a second start's request for the
+// window, and the window placement.
 #include "main/Form1.h"
 
 #include "archive/frmArchive.h"
@@ -13,11 +14,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace qib {
 
