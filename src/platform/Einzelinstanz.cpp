@@ -1,5 +1,7 @@
 #include "platform/Einzelinstanz.h"
 
+#include "platform/Speichersperre.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -31,7 +33,7 @@ Einzelinstanz::Einzelinstanz(const QByteArray& programmordner, QObject* eltern)
     : QObject(eltern), Basis(basisname(programmordner)), Sperre(Basis + ".lock") {
     // Held as long as the program runs: never stale by age, only when its owner is gone.
     Sperre.setStaleLockTime(0);
-    const bool gesperrt = Sperre.tryLock(0);
+    const bool gesperrt = sperre_nehmen(Sperre, 0);
     // A runtime folder that cannot be written tells nothing about another program: this one
     // then runs on as if it were the only one.
     Erste = gesperrt || Sperre.error() != QLockFile::LockFailedError;

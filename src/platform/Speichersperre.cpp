@@ -17,7 +17,7 @@ constexpr int VeraltetNachMs = 60000;
 Speichersperre::Speichersperre(const QByteArray& programmordner, int wartenMs)
     : Sperre(QFile::decodeName(programmordner + "qibarchiver.lock")) {
     Sperre.setStaleLockTime(VeraltetNachMs);
-    if (!Sperre.tryLock(wartenMs))
+    if (!sperre_nehmen(Sperre, wartenMs))
         throw std::runtime_error(
             (Sperre.error() == QLockFile::LockFailedError
                  ? "Die Einstellungen im Programmordner " + programmordner +
@@ -27,6 +27,18 @@ Speichersperre::Speichersperre(const QByteArray& programmordner, int wartenMs)
                        " kann keine Sperrdatei angelegt werden. Die Einstellungen wurden nicht "
                        "gespeichert.")
                 .toStdString());
+}
+
+bool sperre_nehmen(QLockFile& sperre, int wartenMs) {
+    if (sperre.tryLock(0))
+        return true;
+    qint64 pid = 0;
+    QString rechner;
+    QString programm;
+    if (sperre.error() == QLockFile::LockFailedError &&
+        !sperre.getLockInfo(&pid, &rechner, &programm))
+        sperre.removeStaleLockFile();
+    return sperre.tryLock(wartenMs);
 }
 
 } // namespace qib

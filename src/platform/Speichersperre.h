@@ -22,4 +22,10 @@ private:
     QLockFile Sperre;
 };
 
+// QLockFile::tryLock, and also over a lock file that names no owner: one whose program died
+// between making it and writing its name into it, which QLockFile would only take as stale by
+// its age (never, for a lock without stale time). It is removed unless a living program still
+// holds it (QLockFile keeps a system lock on the file while it owns it).
+bool sperre_nehmen(QLockFile& sperre, int wartenMs);
+
 } // namespace qib

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -75,6 +77,19 @@ TEST_F(Prozesse, TheLockOfAProgramThatDiedIsTakenOver) {
     ASSERT_EQ(::waitpid(kind, &status, 0), kind);
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(Einzelinstanz(temp.pfad() + "programm/").erste());
+}
+
+// The single-instance lock is taken the same way (sperre_nehmen).
+TEST_F(Prozesse, ALockFileThatNamesNoOwnerIsTakenOverUnlessSomeoneHoldsIt) {
+    // A program that died between making the lock file and writing its name into it.
+    const QByteArray datei = temp.pfad() + "qibarchiver.lock";
+    schreibe_datei_atomar(datei, {});
+    const int fd = ::open(datei.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0); // ... or one that is writing it right now
+    EXPECT_THROW(Speichersperre(temp.pfad(), 0), std::runtime_error);
+    ::close(fd);
+    EXPECT_NO_THROW(Speichersperre(temp.pfad(), 0));
 }
 
 TEST_F(Prozesse, TheSaveLockWaitsForItsHolder) {
