@@ -248,6 +248,26 @@ TEST_F(Einstellungen, AnUndecipherablePasswordIsReportedKeptAndStopsBackups) {
     EXPECT_EQ(IniDatei(ordner.pfad() + "user.ini").lies(ich, "Password"), "kaputt!");
 }
 
+TEST_F(Einstellungen, ARulesFileWithMoreThanFiftyRulesIsToldOnceAndKept) {
+    konfiguration_anlegen(ich, "/ziel/");
+    QByteArray text = "51\r\n";
+    for (int i = 0; i < 51; ++i)
+        text += "r" + QByteArray::number(i) + "\r\n{G" + QByteArray::number(i) + "}\r\n*.x\r\n";
+    schreibe_datei_atomar(regeldatei(ordner.pfad(), ich), text);
+    ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    ASSERT_EQ(dialoge.protokoll().size(), 1);
+    EXPECT_TRUE(dialoge.protokoll()[0].contains("mehr als 50 Sonderregeln"));
+    EXPECT_EQ(form.Sonderregeln().anzahl(), 50);
+    form.Sonderregeln().loeschen(0);
+    form.FormClose();
+    EXPECT_EQ(regeln(), text);
+    EXPECT_EQ(dialoge.protokoll().size(), 1);
+}
+
 TEST_F(Einstellungen, CancellingTheChooserEndsWithoutSaving) {
     konfiguration_anlegen("Anna", "/ziel/anna/");
     Registry().setText("UserID", NeuerBenutzerMarke);
