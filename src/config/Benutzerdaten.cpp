@@ -16,6 +16,8 @@ Benutzerdaten lies_benutzerdaten(const IniDatei& ini, const QByteArray& konfigNa
     else
         daten.UnlesbaresPasswort = gespeichert;
     daten.LastUpdate = datum_zeit_lesen(ini.lies(konfigName, "LastUpdate"), locale).value_or(jetzt);
+    daten.Verschluesselungsart = verschluesselung_lesen(ini.lies(konfigName, "Verschluesselung"));
+    daten.Pruefen = ini.lies(konfigName, "Pruefen") == "1";
     return daten;
 }
 
@@ -27,6 +29,8 @@ void schreibe_benutzerdaten(IniDatei& ini, const QByteArray& konfigName, const B
                                              ? passwort_verschluesseln(daten.Passwort)
                                              : daten.UnlesbaresPasswort);
     ini.schreibe(konfigName, "LastUpdate", datum_zeit_text(daten.LastUpdate, locale));
+    ini.schreibe(konfigName, "Verschluesselung", verschluesselung_text(daten.Verschluesselungsart));
+    ini.schreibe(konfigName, "Pruefen", daten.Pruefen ? "1" : "0");
 }
 
 } // namespace qib

@@ -58,7 +58,9 @@ void TForm1::lade_benutzerdaten() {
         zustand_.UnlesbaresPasswort = daten.UnlesbaresPasswort;
         if (!daten.UnlesbaresPasswort.isEmpty())
             hinweise().AddEvent(UnlesbaresPasswortHinweis, Fehler);
+        zustand_.Verschluesselungsart = daten.Verschluesselungsart;
         zustand_.LastUpdate = daten.LastUpdate;
+        cbVerifyArchives->setChecked(daten.Pruefen);
     } catch (const std::exception& fehler) {
         fehler_melden(fehler);
     }
@@ -211,7 +213,8 @@ void TForm1::speicher_einstellungen() {
         IniDatei ini(ini_pfad(zustand_));
         schreibe_benutzerdaten(ini, zustand_.KonfigName,
                                {zielpfad(), edExtractBase->pfad(), zustand_.Passwort,
-                                zustand_.LastUpdate, zustand_.UnlesbaresPasswort});
+                                zustand_.LastUpdate, zustand_.Verschluesselungsart,
+                                cbVerifyArchives->isChecked(), zustand_.UnlesbaresPasswort});
         ini.speichern();
 
         ItemTreeEx_.SaveTreeToFile(einstellungsdatei(zustand_.Programmordner, zustand_.KonfigName));

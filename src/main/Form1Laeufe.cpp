@@ -10,6 +10,7 @@
 #include "password/frmSetPassword.h"
 #include "platform/Dialogs.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -30,7 +31,12 @@ void TForm1::laeufe_verbinden() {
 }
 
 RunConfig TForm1::laufeinstellungen() const {
-    return {zielpfad(), zustand_.KonfigName, edExtractBase->pfad(), zustand_.Passwort,
+    return {zielpfad(),
+            zustand_.KonfigName,
+            edExtractBase->pfad(),
+            zustand_.Passwort,
+            zustand_.Verschluesselungsart,
+            cbVerifyArchives->isChecked(),
             !zustand_.UnlesbaresPasswort.isEmpty()};
 }
 
@@ -110,15 +116,18 @@ void TForm1::alle_archive_loeschen() {
 
 void TForm1::btnPasswordClick() {
     TfrmSetPassword& dialog = *Fenster::aktuell().frmSetPassword;
+    dialog.setVerschluesselung(zustand_.Verschluesselungsart);
     const PasswortErgebnis ergebnis = TfrmSetPassword::ergebnis(Dialogs::aktuell().modal(dialog));
-    zustand_.Passwort = passwort_aendern(
-        ergebnis, dialog.passwort(), zustand_.Passwort,
+    const Passwortwahl danach = passwort_aendern(
+        ergebnis, dialog.wahl(), {zustand_.Passwort, zustand_.Verschluesselungsart},
         [this](const QByteArray& frage) {
             return Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, windowTitle(),
                                                 QString::fromUtf8(frage),
                                                 Knopf::Ja | Knopf::Nein) == Knopf::Ja;
         },
         [this] { alle_archive_loeschen(); });
+    zustand_.Passwort = danach.Passwort;
+    zustand_.Verschluesselungsart = danach.Methode;
     // A password set anew replaces the stored one that could not be deciphered.
     if (!zustand_.Passwort.isEmpty())
         zustand_.UnlesbaresPasswort.clear();

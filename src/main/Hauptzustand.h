@@ -1,5 +1,7 @@
 #pragma once
 
+#include "password/Verschluesselung.h"
+
 #include <QByteArray>
 
 namespace qib {
@@ -12,6 +14,7 @@ struct Hauptzustand {
     // The stored password when it could not be deciphered (see Benutzerdaten); no backup runs
     // until a new password is set.
     QByteArray UnlesbaresPasswort;
+    Verschluesselung Verschluesselungsart = Verschluesselung::Zip; // how Passwort encrypts
     QByteArray Programmordner; // where user.ini and the configuration files live, ends with "/"
     quint16 Abschaltmodus =
         0; // what to do with the computer after a run that follows a shutdown choice
