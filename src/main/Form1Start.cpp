@@ -7,6 +7,7 @@
 #include "background/Hintergrundsteuerung.h"
 #include "config/Konfigurationen.h"
 #include "main/Fenster.h"
+#include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Programmordner.h"
 #include "platform/Registry.h"
 #include "platform/Starteintraege.h"
@@ -46,8 +47,10 @@ void TForm1::FormShow() {
     seite_sperren();
     // A program that is already ending (chooser cancelled, configuration unreadable) asks
     // nothing more: no modal dialog would run once the application has been told to end.
-    if (zustand_.Argument1.isEmpty() && !nichtSpeichern_)
+    if (zustand_.Argument1.isEmpty() && !nichtSpeichern_) {
+        letzte_hinweise_zeigen(*Fenster::aktuell().noticeForm);
         pruefe_update(false);
+    }
 }
 
 void TForm1::lade_registry() {
