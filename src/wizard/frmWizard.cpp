@@ -309,7 +309,7 @@ void TfrmWizard::WizardFinish() {
         Form1->ItemTree->setUpdatesEnabled(false);
         const QByteArray quelle = edSaveDir->pfad();
         FolderNode* knoten = Form1->baum().pfad_einfuegen(quelle);
-        Form1->baum().unterordner_einlesen(quelle, knoten, edTarget->text().toUtf8());
+        Form1->baum().unterordner_einlesen(quelle, knoten, edTarget->pfad());
     }
     if (Form1->isVisible())
         Form1->ItemTree->expand(Form1->ItemTree->currentIndex());
