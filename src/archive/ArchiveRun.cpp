@@ -1,6 +1,7 @@
 #include "archive/ArchiveRun.h"
 
 #include "archive/ArchiveNaming.h"
+#include "password/GespeichertesPasswort.h"
 #include "platform/Dateisystem.h"
 
 #include <system_error>
@@ -63,6 +64,13 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
 
     if (Config.Zielpfad.isEmpty() || !mindestens_zwei_knoten(Tree)) {
         Notices.AddEvent("Bitte vervollständigen Sie zuerst die Konfiguration.", 0);
+        Notices.ShowEvents();
+        Abbruch = true;
+        View.schliessen();
+        return;
+    }
+    if (ModusSichern && Config.PasswortUnlesbar) {
+        Notices.AddEvent(SicherungOhnePasswortHinweis, HinweisArt::Fehler);
         Notices.ShowEvents();
         Abbruch = true;
         View.schliessen();

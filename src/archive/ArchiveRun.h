@@ -17,7 +17,8 @@ namespace qib {
 // What the main window hands to a run: its target path (edTargetPath, ending with the
 // separator), the restore base folder (edExtractBase), the archive password (Passwort) with
 // its method, the configuration's name (KonfigName) and whether a backup reads back and
-// tests what it wrote (cbVerifyArchives).
+// tests what it wrote (cbVerifyArchives). PasswortUnlesbar: the stored password could not be
+// deciphered, so a backup would be written without the encryption it was meant to have.
 struct RunConfig {
     QByteArray Zielpfad;
     QByteArray KonfigName;
@@ -25,6 +26,7 @@ struct RunConfig {
     QByteArray Passwort;
     Verschluesselung Verschluesselungsart = Verschluesselung::Zip;
     bool Pruefen = false;
+    bool PasswortUnlesbar = false;
 };
 
 // The progress kinds of the zip engine's OnProgress event, in their numeric order.

@@ -56,8 +56,8 @@ QLabel* verweis(const char* name, const QString& text, const char* thema, QWidge
     return label;
 }
 
-QLineEdit* pfadfeld(const char* name, QWidget* eltern) {
-    auto* feld = benannt(new QLineEdit(eltern), name);
+Pfadfeld* pfadfeld(const char* name, QWidget* eltern) {
+    auto* feld = benannt(new Pfadfeld(eltern), name);
     feld->setReadOnly(true);
     feld->setEnabled(false);
     return feld;

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveRun.h"
 #include "main/Hauptzustand.h"
+#include "main/Pfadfeld.h"
 #include "platform/Systemende.h"
 #include "rules/RegelDatei.h"
 #include "tree/FolderTree.h"
@@ -58,6 +59,13 @@ public:
     // The desktop session asks before log-off or shutdown: the close query's answer; the settings
     // are saved either way.
     bool sitzungsende_erlaubt();
+    // The system asks the program to end (SIGTERM, SIGHUP, SIGINT): as at the session
+    // manager's request the settings are saved, then the program ends without asking, also
+    // from inside a modal dialog or a run (which stops at its next step).
+    void sitzungsende();
+    // A second start of the program asked for its window: the run window or dialog that is
+    // open, else the main window (back from the tray if it sits there).
+    void nach_vorne();
     // The unattended mode neither restores nor saves the window placement.
     void setPlatzierungAktiv(bool aktiv) { platzierungAktiv_ = aktiv; }
 
@@ -113,6 +121,10 @@ public:
     void alle_archive_loeschen();
     // What a run takes from this window.
     RunConfig laufeinstellungen() const;
+    // The target path of edTargetPath, always ending with the separator (or empty), and
+    // setting it; the field shows it with the separator, too.
+    QByteArray zielpfad() const;
+    void zielpfad_setzen(const QByteArray& pfad);
 
     // --- the other commands of the main window (Form1Befehle.cpp) ---
     void btnSelectTargetDirClick(); // "..." of the target folder
@@ -183,7 +195,7 @@ public:
     QSlider* tbCompression;
     QLabel* lbCompressionHigh;
     // "Ziel"
-    QLineEdit* edTargetPath;
+    Pfadfeld* edTargetPath;
     QPushButton* btnSelectTargetDir;
     QLabel* Label6;
     QPushButton* btnPassword;
@@ -196,7 +208,7 @@ public:
     QPushButton* Button3;
     // "Wiederherstellen"
     QLabel* Label15;
-    QLineEdit* edExtractBase;
+    Pfadfeld* edExtractBase;
     QPushButton* Button4;
     QPushButton* btnRestore;
     // "Erweitert"
@@ -249,6 +261,7 @@ private:
     // Set when the user cancelled the configuration chooser: the program ends without saving.
     bool nichtSpeichern_ = false;
     FolderTreeModel* modell_;
+    bool endet_ = false; // sitzungsende has run
     bool platzierungAktiv_ = true;
     bool platzierungGeladen_ = false;
     Hintergrundsteuerung* hintergrund_ = nullptr;

@@ -56,13 +56,13 @@ QByteArray TForm1::programmdatei() {
 
 void TForm1::btnSelectTargetDirClick() {
     if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel)) {
-        edTargetPath->setText(QString::fromUtf8(sicherungsordner(*ordner, baum_.stil())));
+        zielpfad_setzen(sicherungsordner(*ordner, baum_.stil()));
         ziel_pruefen();
     }
 }
 
 void TForm1::ziel_pruefen() {
-    const QByteArray ziel = edTargetPath->text().toUtf8();
+    const QByteArray ziel = zielpfad();
     const FolderNode* ordner = ordner_um_ziel(baum_, ziel);
     if (!ordner)
         return;
@@ -76,7 +76,7 @@ void TForm1::ziel_pruefen() {
 
 void TForm1::Button4Click() {
     if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
-        edExtractBase->setText(QString::fromUtf8(*ordner));
+        edExtractBase->setPfad(*ordner);
 }
 
 void TForm1::cbWindowsStartClick(bool angekreuzt) {
@@ -111,7 +111,7 @@ void TForm1::Info1Click() {
     TfrmInfo& info = *Fenster::aktuell().frmInfo;
     info.lbInfo->setText("Sicherungsdatei für '" + QString::fromUtf8(knoten->Caption) + "':");
     const QByteArray archiv =
-        Archivbenennung(baum_, edTargetPath->text().toUtf8(), zustand_.KonfigName)
+        Archivbenennung(baum_, zielpfad(), zustand_.KonfigName)
             .archivdatei(knoten);
     info.edInfo->setText(baum_.dateisystem().datei_existiert(archiv) ? QString::fromUtf8(archiv)
                                                                      : "--Keine Sicherung--");

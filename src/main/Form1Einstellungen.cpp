@@ -11,8 +11,10 @@
 #include "config/Konfigurationen.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
+#include "password/GespeichertesPasswort.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "platform/Speichersperre.h"
 #include "rules/FrmList.h"
 
 #include <QCheckBox>
@@ -50,9 +52,12 @@ void TForm1::lade_benutzerdaten() {
         const IniDatei ini(ini_pfad(zustand_));
         const Benutzerdaten daten = lies_benutzerdaten(ini, zustand_.KonfigName,
                                                        zu_tdatetime(QDateTime::currentDateTime()));
-        edTargetPath->setText(QString::fromUtf8(daten.TargetPath));
-        edExtractBase->setText(QString::fromUtf8(daten.ExtractPath));
+        zielpfad_setzen(daten.TargetPath);
+        edExtractBase->setPfad(daten.ExtractPath);
         zustand_.Passwort = daten.Passwort;
+        zustand_.UnlesbaresPasswort = daten.UnlesbaresPasswort;
+        if (!daten.UnlesbaresPasswort.isEmpty())
+            hinweise().AddEvent(UnlesbaresPasswortHinweis, Fehler);
         zustand_.Verschluesselungsart = daten.Verschluesselungsart;
         zustand_.LastUpdate = daten.LastUpdate;
         cbVerifyArchives->setChecked(daten.Pruefen);
@@ -101,11 +106,18 @@ void TForm1::lade_konfiguration() {
 void TForm1::lade_regeln() {
     const QByteArray datei = regeldatei(zustand_.Programmordner, zustand_.KonfigName);
     try {
-        if (regeln_.lade_regeln(datei) == RegelDateiStatus::Defekt)
+        const RegelDateiStatus status = regeln_.lade_regeln(datei);
+        if (status == RegelDateiStatus::Defekt)
             hinweise().AddEvent("Die Regeldatei " + datei +
                                     " kann nicht gelesen werden. Sie bleibt unverändert, bis Sie "
                                     "neue Sonderregeln anlegen.",
                                 Fehler);
+        else if (status == RegelDateiStatus::ZuViele)
+            hinweise().AddEvent("Die Regeldatei " + datei +
+                                    " enthält mehr als 50 Sonderregeln. Es werden nur die ersten "
+                                    "50 verwendet; die Datei bleibt unverändert, Änderungen an "
+                                    "den Sonderregeln werden nicht gespeichert.",
+                                Warnung);
     } catch (const std::exception& fehler) {
         hinweise().AddEvent(QByteArray(fehler.what()), Fehler);
     }
@@ -175,7 +187,8 @@ void TForm1::btnEditListsClick() {
 }
 
 void TForm1::btnDifConfigClick() {
-    const bool wechseln = konfiguration_wechseln_moeglich(zustand_.Programmordner, hinweise());
+    const bool wechseln =
+        konfiguration_wechseln_moeglich(zustand_.Programmordner, zustand_.KonfigName, hinweise());
     hinweise().ShowEvents();
     if (!wechseln)
         return;
@@ -194,11 +207,14 @@ void TForm1::speicher_einstellungen() {
         if (!registry.schreiben())
             throw std::runtime_error("Die Programmeinstellungen konnten nicht gespeichert werden.");
 
+        // user.ini is read, changed and written whole: another program saving into the same
+        // folder (here or on another machine sharing it) waits until this save is done.
+        const Speichersperre sperre(zustand_.Programmordner);
         IniDatei ini(ini_pfad(zustand_));
         schreibe_benutzerdaten(ini, zustand_.KonfigName,
-                               {edTargetPath->text().toUtf8(), edExtractBase->text().toUtf8(),
-                                zustand_.Passwort, zustand_.LastUpdate,
-                                zustand_.Verschluesselungsart, cbVerifyArchives->isChecked()});
+                               {zielpfad(), edExtractBase->pfad(), zustand_.Passwort,
+                                zustand_.LastUpdate, zustand_.Verschluesselungsart,
+                                cbVerifyArchives->isChecked(), zustand_.UnlesbaresPasswort});
         ini.speichern();
 
         ItemTreeEx_.SaveTreeToFile(einstellungsdatei(zustand_.Programmordner, zustand_.KonfigName));

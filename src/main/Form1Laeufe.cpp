@@ -6,6 +6,7 @@
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "main/Zielordner.h"
 #include "password/frmSetPassword.h"
 #include "platform/Dialogs.h"
 
@@ -30,8 +31,19 @@ void TForm1::laeufe_verbinden() {
 }
 
 RunConfig TForm1::laufeinstellungen() const {
-    return {edTargetPath->text().toUtf8(), zustand_.KonfigName, edExtractBase->text().toUtf8(),
-            zustand_.Passwort, zustand_.Verschluesselungsart, cbVerifyArchives->isChecked()};
+    return {zielpfad(),
+            zustand_.KonfigName,
+            edExtractBase->pfad(),
+            zustand_.Passwort,
+            zustand_.Verschluesselungsart,
+            cbVerifyArchives->isChecked(),
+            !zustand_.UnlesbaresPasswort.isEmpty()};
+}
+
+QByteArray TForm1::zielpfad() const { return qib::zielpfad(edTargetPath->pfad(), baum_.stil()); }
+
+void TForm1::zielpfad_setzen(const QByteArray& pfad) {
+    edTargetPath->setPfad(qib::zielpfad(pfad, baum_.stil()));
 }
 
 void TForm1::toolbArchiveClick() {
@@ -54,7 +66,7 @@ void TForm1::toolbArchiveClick() {
 
 void TForm1::btnRestoreClick() {
     Hinweise& hinweise = *Fenster::aktuell().noticeForm;
-    const QByteArray basis = edExtractBase->text().toUtf8();
+    const QByteArray basis = edExtractBase->pfad();
     if (basis.isEmpty()) {
         hinweise.AddEvent("Bitte geben Sie zuerst einen Zielpfad an.", Warnung);
         hinweise.ShowEvents();
@@ -98,7 +110,7 @@ void TForm1::alle_archive_loeschen() {
         baum_.alle_knoten([](FolderNode* knoten) { knoten->Daten.ArchiveTag.setText({}); });
         return;
     }
-    const Archivbenennung benennung(baum_, edTargetPath->text().toUtf8(), zustand_.KonfigName);
+    const Archivbenennung benennung(baum_, zielpfad(), zustand_.KonfigName);
     loesche_archive(baum_, benennung, baum_.topLevel().front().get());
 }
 
@@ -116,6 +128,9 @@ void TForm1::btnPasswordClick() {
         [this] { alle_archive_loeschen(); });
     zustand_.Passwort = danach.Passwort;
     zustand_.Verschluesselungsart = danach.Methode;
+    // A password set anew replaces the stored one that could not be deciphered.
+    if (!zustand_.Passwort.isEmpty())
+        zustand_.UnlesbaresPasswort.clear();
     btnPassword->setText(QString::fromUtf8(passwort_beschriftung(zustand_.Passwort)));
 }
 

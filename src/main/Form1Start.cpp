@@ -1,22 +1,25 @@
 // The main window's start and end: the show handler with its loaders, closing, the desktop
-// session's log-off query, and the window placement.
+// session's log-off query and the system's end requests, a second start's request for the
+// window, and the window placement.
 #include "main/Form1.h"
 
-#include "config/Konfigurationen.h"
+#include "archive/frmArchive.h"
 #include "background/Hintergrundsteuerung.h"
+#include "config/Konfigurationen.h"
 #include "main/Fenster.h"
 #include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Programmordner.h"
 #include "platform/Registry.h"
 #include "platform/Starteintraege.h"
 
+#include <QApplication>
 #include <QCheckBox>
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace qib {
 
@@ -96,6 +99,36 @@ bool TForm1::sitzungsende_erlaubt() {
 void TForm1::sitzung_beenden(QSessionManager& sitzung) {
     if (!sitzungsende_erlaubt() && sitzung.allowsInteraction())
         sitzung.cancel();
+}
+
+void TForm1::sitzungsende() {
+    if (endet_)
+        return;
+    endet_ = true;
+    // A run in progress stops after its current step; what it has done so far is saved.
+    Fenster::aktuell().frmArchive->Lauf().Abbruch = true;
+    speicher_einstellungen();
+    if (platzierungAktiv_ && platzierungGeladen_)
+        platzierung_speichern();
+    // Every event loop ends, those of modal dialogs included. One that starts afterwards (the
+    // main loop of a start that was still loading) ends with the queued call.
+    QCoreApplication::exit(0);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+void TForm1::nach_vorne() {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    if (hintergrund_->im_hintergrund()) {
+        hintergrund_->oeffnen();
+    } else if (zustand_.Argument1.isEmpty()) { // the unattended start never shows it
+        showNormal();
+        raise();
+        activateWindow();
+    }
 }
 
 void TForm1::platzierung_laden() {

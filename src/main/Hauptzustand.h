@@ -11,6 +11,9 @@ namespace qib {
 struct Hauptzustand {
     QByteArray KonfigName;     // the active configuration
     QByteArray Passwort;       // the archive password in plain text; empty: none
+    // The stored password when it could not be deciphered (see Benutzerdaten); no backup runs
+    // until a new password is set.
+    QByteArray UnlesbaresPasswort;
     Verschluesselung Verschluesselungsart = Verschluesselung::Zip; // how Passwort encrypts
     QByteArray Programmordner; // where user.ini and the configuration files live, ends with "/"
     quint16 Abschaltmodus =

@@ -10,4 +10,8 @@ namespace qib {
 // with one, then "QIBSave" and a separator. Nothing is checked or created.
 QByteArray sicherungsordner(const QByteArray& gewaehlt, const PathStyle& stil);
 
+// The target path as the runs use it: with a separator at its end, so that the archives and
+// the log land in the same folder however the path was typed. Empty stays empty (no target).
+QByteArray zielpfad(const QByteArray& eingabe, const PathStyle& stil);
+
 } // namespace qib

@@ -2,6 +2,9 @@
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "main/Konsole.h"
+#include "platform/Einzelinstanz.h"
+#include "platform/Endesignale.h"
+#include "platform/Programmordner.h"
 #include "zip/TPasswordDlg.h"
 
 #include <QApplication>
@@ -16,6 +19,8 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("QIB Archiver SE");
+    // From here on an end request of the system is kept until the program can save.
+    const qib::Endesignale endesignale;
     qib::installZipUi();
 
     const qib::Befehlszeile befehlszeile(argc, argv);
@@ -25,6 +30,16 @@ int main(int argc, char* argv[]) {
                            "mit /archive.");
         return 1;
     }
+    qib::Einzelinstanz instanz(qib::Programmordner());
+    if (!instanz.erste()) {
+        if (befehlszeile.archivieren()) {
+            qib::konsole_zeile("QIB Archiver SE: Das Programm läuft bereits mit diesem "
+                               "Programmordner. Die Sicherung wird nicht gestartet.");
+            return 1;
+        }
+        instanz.nach_vorne_bitten();
+        return 0;
+    }
     std::optional<qib::KonsolenDialogs> konsole;
     if (ohneBildschirm)
         konsole.emplace();
@@ -32,6 +47,10 @@ int main(int argc, char* argv[]) {
     qib::Fenster fenster;
     qib::TForm1& form1 = *fenster.Form1;
     form1.zustand().Argument1 = befehlszeile.Argument1;
+    QObject::connect(&endesignale, &qib::Endesignale::empfangen, &form1,
+                     [&form1] { form1.sitzungsende(); });
+    QObject::connect(&instanz, &qib::Einzelinstanz::nach_vorne, &form1,
+                     [&form1] { form1.nach_vorne(); });
     if (befehlszeile.archivieren()) {
         if (ohneBildschirm)
             qib::fortschritt_auf_konsole(*fenster.frmArchive);

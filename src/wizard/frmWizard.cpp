@@ -98,10 +98,10 @@ TfrmWizard::TfrmWizard(QWidget* parent)
     uebersicht->layout()->addWidget(
         text("2. Festlegen, wo das Verzeichnis gesichert werden soll", uebersicht));
 
-    const auto ordnergruppe = [](QWidget* seite, const char* titel, QLineEdit*& feld,
+    const auto ordnergruppe = [](QWidget* seite, const char* titel, Pfadfeld*& feld,
                                  const char* feldname, QPushButton*& knopf, const char* knopfname) {
         auto* gruppe = new QGroupBox(QString::fromUtf8(titel), seite);
-        feld = new QLineEdit(gruppe);
+        feld = new Pfadfeld(gruppe);
         feld->setObjectName(feldname);
         feld->setReadOnly(true);
         knopf = new QPushButton(QString::fromUtf8("Auswählen"), gruppe);
@@ -256,21 +256,21 @@ void TfrmWizard::seitenwechsel() {
     // Entering the overview preselects the documents folder for the next page, but keeps a
     // folder the user chose before going back.
     if (index == 1 && edSaveDir->text().isEmpty())
-        edSaveDir->setText(QString::fromUtf8(eigene_dateien()));
+        edSaveDir->setPfad(eigene_dateien());
     NextButton->setEnabled(index != 3 || !edTarget->text().isEmpty());
 }
 
 void TfrmWizard::btnSaveDirClick() {
     if (const auto ordner =
             Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:"))
-        edSaveDir->setText(QString::fromUtf8(*ordner));
+        edSaveDir->setPfad(*ordner);
 }
 
 void TfrmWizard::btnTargetClick() {
     if (const auto ordner =
             Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:")) {
         const PathStyle& stil = Form1 ? Form1->baum().stil() : PathStyle::dieses_system();
-        edTarget->setText(QString::fromUtf8(ziel_mit_qibsave(*ordner, stil)));
+        edTarget->setPfad(ziel_mit_qibsave(*ordner, stil));
     }
 }
 
@@ -281,7 +281,7 @@ void TfrmWizard::edTargetChange() {
 void TfrmWizard::WizardNext(int index, bool& allowchange) {
     if (index == 2 && Form1 && Hinweise_)
         allowchange =
-            quelle_pruefen(edSaveDir->text().toUtf8(), Form1->baum().dateisystem(), *Hinweise_);
+            quelle_pruefen(edSaveDir->pfad(), Form1->baum().dateisystem(), *Hinweise_);
 }
 
 void TfrmWizard::WizardFinish() {
@@ -307,13 +307,13 @@ void TfrmWizard::WizardFinish() {
     {
         Aufraeumen aufraeumen{*this};
         Form1->ItemTree->setUpdatesEnabled(false);
-        const QByteArray quelle = edSaveDir->text().toUtf8();
+        const QByteArray quelle = edSaveDir->pfad();
         FolderNode* knoten = Form1->baum().pfad_einfuegen(quelle);
-        Form1->baum().unterordner_einlesen(quelle, knoten, edTarget->text().toUtf8());
+        Form1->baum().unterordner_einlesen(quelle, knoten, edTarget->pfad());
     }
     if (Form1->isVisible())
         Form1->ItemTree->expand(Form1->ItemTree->currentIndex());
-    Form1->edTargetPath->setText(edTarget->text());
+    Form1->zielpfad_setzen(edTarget->pfad());
     accept();
     Form1->ziel_pruefen();
 }

@@ -113,6 +113,28 @@ TEST_F(FrmListTest, TheEditorRefusesEmptyAndDuplicateInput) {
     EXPECT_EQ(zeilen(), (QStringList{"BAK=*.bak", " bak=*.x"}));
 }
 
+TEST_F(FrmListTest, TheEditorRefusesALineBreakInEitherField) {
+    liste.show();
+    skript.bei_modal([&](QDialog& d) {
+        auto& e = static_cast<TfrmEditList&>(d);
+        e.edRegelName->setText("Office");
+        e.edRegel->setText("*.doc\n*.xls"); // pasted from a list
+        e.btnSave->click();
+        e.edRegelName->setText("Office\r");
+        e.edRegel->setText("*.doc;*.xls");
+        e.btnSave->click();
+        EXPECT_EQ(d.result(), QDialog::Rejected); // still open
+        e.edRegelName->setText("Office");
+        e.btnSave->click();
+        return d.result();
+    });
+    liste.btnAdd->click();
+    ASSERT_EQ(hinweise.gezeigt().size(), 2);
+    for (const auto& hinweis : hinweise.gezeigt())
+        EXPECT_TRUE(hinweis.Text.contains("Zeilenumbruch")) << hinweis.Text.constData();
+    EXPECT_EQ(zeilen(), QStringList{"Office=*.doc;*.xls"});
+}
+
 TEST_F(FrmListTest, TheFiftyFirstRuleIsRefusedWithANotice) {
     for (int i = 0; i < 50; ++i)
         regeln.hinzufuegen("r" + QByteArray::number(i), "*.x");

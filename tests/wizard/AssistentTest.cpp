@@ -147,10 +147,10 @@ TEST_F(Assistent, FinishAddsTheFolderWithItsSubfoldersAndSetsTheTarget) {
     dialoge.ordner_abbrechen();
     wizard.btnTarget->click();
     EXPECT_FALSE(wizard.NextButton->isEnabled());
-    // The target need not exist.
-    dialoge.ordner("/mnt/sicherung");
+    // The target need not exist, nor be named in UTF-8 (Latin-1 "é").
+    dialoge.ordner("/mnt/sicherung\xe9");
     wizard.btnTarget->click();
-    EXPECT_EQ(wizard.edTarget->text(), "/mnt/sicherung/QIBSave/");
+    EXPECT_EQ(wizard.edTarget->pfad(), "/mnt/sicherung\xe9/QIBSave/");
     EXPECT_TRUE(wizard.NextButton->isEnabled());
     weiter();
     EXPECT_EQ(seite(), "Finish");
@@ -160,7 +160,7 @@ TEST_F(Assistent, FinishAddsTheFolderWithItsSubfoldersAndSetsTheTarget) {
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_TRUE(wizard.isEnabled());
-    EXPECT_EQ(form.edTargetPath->text(), "/mnt/sicherung/QIBSave/");
+    EXPECT_EQ(form.zielpfad(), "/mnt/sicherung\xe9/QIBSave/");
     FolderNode* tief = nullptr;
     form.baum().alle_knoten([&](FolderNode* knoten) {
         if (knoten->Caption == "tief" && knoten->parent() && knoten->parent()->Caption == "unter")
