@@ -61,6 +61,8 @@ public:
     // Whether the last run got past its checks (configuration complete, target writable) and
     // walked the tree.
     bool gelaufen() const { return Gelaufen; }
+    // The folders saved, or archives restored, without failure in the last run.
+    int gelungen() const { return Gelungen; }
 
     int Zaehler = 0;
     int entirePosition() const { return EntirePosition; }
@@ -93,6 +95,7 @@ private:
     // password already reported); its failure is no failure of the run.
     bool Aufgegeben = false;
     bool Gelaufen = false;
+    int Gelungen = 0;
     QList<Fehler> Fehlerliste;
 };
 

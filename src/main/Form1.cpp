@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,13 +46,34 @@ QLabel* fliesstext(const QString& text, QWidget* eltern) {
 }
 
 // A help link to a topic of the help pages; the help routes every such link.
+// A help link. Qt draws a link in the link colour even when its label is disabled, so a disabled
+// one shows its text without the link, in the disabled colour like every other label.
+class Verweis final : public QLabel {
+public:
+    Verweis(const QString& text, const char* thema, QWidget* eltern)
+        : QLabel(eltern), Link(QString("<a href=\"%1\">%2</a>")
+                                   .arg(QString::fromLatin1(thema), text.toHtmlEscaped())),
+          Ohne(text.toHtmlEscaped()) {
+        setTextFormat(Qt::RichText);
+        setText(Link);
+    }
+
+protected:
+    void changeEvent(QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::EnabledChange) {
+            setText(isEnabled() ? Link : Ohne);
+            setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+        QLabel::changeEvent(ereignis);
+    }
+
+private:
+    QString Link;
+    QString Ohne;
+};
+
 QLabel* verweis(const char* name, const QString& text, const char* thema, QWidget* eltern) {
-    auto* label = benannt(
-        new QLabel(
-            QString("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(thema), text.toHtmlEscaped()),
-            eltern),
-        name);
-    label->setTextFormat(Qt::RichText);
+    auto* label = benannt(new Verweis(text, thema, eltern), name);
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
@@ -79,7 +101,6 @@ QPushButton* knopf(const char* name, const QString& text, QWidget* eltern) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Form1");
     setWindowTitle("QIB Archiver SE");
-    setWindowIcon(Bilder::symbol(Bilder::Symbol::Programm));
     resize(740, 475);
 
     auto* zentrum = new QWidget(this);
@@ -108,6 +129,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     teiler->setContentsMargins(4, 4, 4, 4);
     spalte->addWidget(teiler, 1);
     setCentralWidget(zentrum);
+    lbLaufstatus = benannt(new QLabel(this), "lbLaufstatus");
+    statusBar()->addWidget(lbLaufstatus, 1);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::sitzung_beenden);
 

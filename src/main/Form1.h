@@ -113,6 +113,9 @@ public:
     void alle_archive_loeschen();
     // What a run takes from this window.
     RunConfig laufeinstellungen() const;
+    // The status line: how the last backup and restore from the window ended, from user.ini.
+    void laufstatus_zeigen();
+    QLabel* lbLaufstatus;
 
     // --- the other commands of the main window (Form1Befehle.cpp) ---
     void btnSelectTargetDirClick(); // "..." of the target folder
@@ -237,6 +240,8 @@ private:
     void sitzung_beenden(QSessionManager& sitzung);
     void laeufe_verbinden();
     void befehle_verbinden();
+    // Keeps how the run just ended in user.ini and shows it in the status line.
+    void laufbilanz_merken(bool sicherung);
 
     Hauptzustand zustand_;
     FolderTree baum_;

@@ -52,12 +52,14 @@ QByteArray TForm1::programmdatei() {
 }
 
 void TForm1::btnSelectTargetDirClick() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
+    const QByteArray bisher = gewaehlter_ordner(edTargetPath->text().toUtf8(), baum_.stil());
+    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, bisher))
         edTargetPath->setText(QString::fromUtf8(sicherungsordner(*ordner, baum_.stil())));
 }
 
 void TForm1::Button4Click() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
+    if (const auto ordner =
+            Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, edExtractBase->text().toUtf8()))
         edExtractBase->setText(QString::fromUtf8(*ordner));
 }
 

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace qib {
 
@@ -42,8 +43,13 @@ void TForm1::FormShow() {
     seite_sperren();
     // A program that is already ending (chooser cancelled, configuration unreadable) asks
     // nothing more: no modal dialog would run once the application has been told to end.
+    // The check waits until the window is on the screen: run from here, inside the show
+    // event, the window would only appear once the server had answered.
     if (zustand_.Argument1.isEmpty() && !nichtSpeichern_)
-        pruefe_update(false);
+        QTimer::singleShot(0, this, [this] {
+            if (!nichtSpeichern_)
+                pruefe_update(false);
+        });
 }
 
 void TForm1::lade_registry() {

@@ -1,3 +1,4 @@
+#include "main/Anwendung.h"
 #include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
@@ -13,9 +14,12 @@ int main(int argc, char* argv[]) {
     const bool ohneBildschirm = qib::ohne_bildschirm();
     if (ohneBildschirm && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (ohneBildschirm)
+        qib::qt_meldungen_ausblenden();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("QIB Archiver SE");
+    qib::anwendung_einrichten();
     qib::installZipUi();
 
     const qib::Befehlszeile befehlszeile(argc, argv);

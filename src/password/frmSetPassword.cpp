@@ -1,6 +1,7 @@
 #include "password/frmSetPassword.h"
 
 #include "event/Notices.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);
-    setFixedSize(420, 260);
+    feste_groesse(*this, {420, 260});
 }
 
 void TfrmSetPassword::showEvent(QShowEvent* event) {

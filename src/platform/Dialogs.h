@@ -45,9 +45,13 @@ public:
     // Shows the dialog modally; returns its result code (QDialog::Accepted, Rejected or done()'s
     // value).
     virtual int modal(QDialog& dialog) = 0;
-    // The folder chooser, folders only, starting at the desktop; the path as bytes, or nothing on
-    // cancel.
-    virtual std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) = 0;
+    // The folder chooser, folders only, opening at the folder currently set (anfang); the path
+    // as bytes, or nothing on cancel.
+    virtual std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,
+                                                     const QByteArray& anfang) = 0;
+    // Where the chooser opens: anfang, or its nearest folder above that exists, else the home
+    // folder (an empty anfang, a target on a drive that is not mounted).
+    static QByteArray startordner(const QByteArray& anfang);
 
 protected:
     // Makes this implementation the current one until it is destroyed (used by ScriptedDialogs).

@@ -34,7 +34,9 @@ int ScriptedDialogs::modal(QDialog& dialog) {
     return handler(dialog);
 }
 
-std::optional<QByteArray> ScriptedDialogs::ordner_waehlen(QWidget*, const QString& titel) {
+std::optional<QByteArray> ScriptedDialogs::ordner_waehlen(QWidget*, const QString& titel,
+                                                         const QByteArray& anfang) {
+    anfaenge_ << anfang;
     if (ordner_.empty()) {
         protokoll_ << "ordner (ungeplant): " + titel;
         return std::nullopt;

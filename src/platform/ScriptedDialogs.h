@@ -36,7 +36,10 @@ public:
     Knopf nachricht(QWidget* eltern, Nachrichtart art, const QString& titel, const QString& text,
                     Knoepfe knoepfe) override;
     int modal(QDialog& dialog) override;
-    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) override;
+    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,
+                                             const QByteArray& anfang) override;
+    // Where the folder choosers asked so far would have opened, in order.
+    const QList<QByteArray>& ordner_anfaenge() const { return anfaenge_; }
 
 private:
     std::deque<Knopf> antworten_;
@@ -47,6 +50,7 @@ private:
     std::deque<Ordnerwahl> ordner_;
     std::deque<std::function<int(QDialog&)>> modal_;
     QStringList protokoll_;
+    QList<QByteArray> anfaenge_;
 };
 
 } // namespace qib

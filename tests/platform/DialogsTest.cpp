@@ -25,8 +25,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndMarksUnplannedQuestions) {
         EXPECT_EQ(Dialogs::aktuell().nachricht(nullptr, Nachrichtart::Frage, "t", "Noch?",
                                                Knopf::Ja | Knopf::Nein | Knopf::Abbrechen),
                   Knopf::Abbrechen);
-        EXPECT_EQ(Dialogs::aktuell().ordner_waehlen(nullptr, "Wahl"), QByteArray("/tmp/x"));
-        EXPECT_FALSE(Dialogs::aktuell().ordner_waehlen(nullptr, "Wahl").has_value());
+        EXPECT_EQ(Dialogs::aktuell().ordner_waehlen(nullptr, "Wahl", "/tmp"), QByteArray("/tmp/x"));
+        EXPECT_FALSE(Dialogs::aktuell().ordner_waehlen(nullptr, "Wahl", {}).has_value());
         QDialog dialog;
         dialog.setObjectName("frmTest");
         EXPECT_EQ(Dialogs::aktuell().modal(dialog), 7);

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -221,12 +222,20 @@ TEST_F(Assistent, StartenTurnsBackToTheFirstPage) {
 }
 
 TEST_F(Assistent, HelpLinks) {
+    // Each link is the word "Onlinehilfe" inside its sentence.
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(wizard.lbHilfeZiel->text()).toPlainText(),
+              QString::fromUtf8("Bitte beachten Sie die Hinweise in der Onlinehilfe zur Auswahl "
+                                "des Sicherungsverzeichnisses."));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(wizard.lbHilfeFertig->text()).toPlainText(),
+              QString::fromUtf8("Bei den erweiterten Konfigurationsmöglichkeiten hilft Ihnen auch "
+                                "die Onlinehilfe weiter."));
+
     QStringList themen;
     wizard.HilfeZeigen = [&](const QByteArray& thema) { themen << QString::fromUtf8(thema); };
     wizard.HilfeVerfuegbar = [] { return true; };
     emit wizard.lbHilfeZiel->linkActivated("#");
     emit wizard.lbHilfeFertig->linkActivated("#");
-    EXPECT_EQ(themen, (QStringList{"ziel_sicherungspfad.htm", ""}));
+    EXPECT_EQ(themen, (QStringList{"ziel_sicherungspfad.htm", "index.htm"}));
 
     // Without help pages the user may open the viewer's download page.
     wizard.HilfeVerfuegbar = [] { return false; };
@@ -237,6 +246,17 @@ TEST_F(Assistent, HelpLinks) {
     emit wizard.lbHilfeFertig->linkActivated("#");
     EXPECT_EQ(geoeffnet, QStringList{TfrmWizard::HilfeDownloadseite});
     EXPECT_EQ(themen.size(), 2);
+}
+
+TEST_F(Assistent, FinishPageLinkOpensTheHelpStartPageThroughTheProgramsHelp) {
+    fenster.hilfe.Ordner = daten.pfad();
+    QStringList seiten;
+    fenster.hilfe.Oeffnen = [&](const QUrl& adresse) {
+        seiten << adresse.toLocalFile();
+        return true;
+    };
+    wizard.lbHilfeFertig->linkActivated("#");
+    EXPECT_EQ(seiten, QStringList{QString::fromUtf8(daten.pfad() + "index.htm")});
 }
 
 } // namespace

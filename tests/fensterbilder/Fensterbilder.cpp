@@ -1,0 +1,105 @@
+// Draws every window of the program into PNG files, filled with long but typical content, so
+// that clipped texts can be seen at a glance. Run by scripts/fensterbilder under Xvfb, with the
+// real X11 platform and fonts; nothing is loaded from or saved to the user's files.
+//
+//   qib_fensterbilder <folder>     writes <folder>/<window>[_<page>].png
+#include "config/Laufbilanz.h"
+#include "event/NoticeForm.h"
+#include "main/Anwendung.h"
+#include "main/Fenster.h"
+#include "main/Form1.h"
+#include "platform/ScriptedDialogs.h"
+#include "rules/FrmList.h"
+#include "rules/Sonderregeln.h"
+#include "config/FrmConfig.h"
+#include "tree/FolderTree.h"
+#include "wizard/frmWizard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+using namespace qib;
+
+QString ziel;
+
+void bild(QWidget& fenster, const QString& name) {
+    fenster.show();
+    fenster.activateWindow();
+    (void)QTest::qWaitForWindowExposed(&fenster);
+    QTest::qWait(100);
+    const QString datei = ziel + "/" + name + ".png";
+    if (!fenster.grab().save(datei))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(datei));
+    std::printf("%s  %dx%d\n", qPrintable(name), fenster.width(), fenster.height());
+}
+
+void hauptfenster(TForm1& form) {
+    FolderTree& baum = form.baum();
+    baum.standard_anlegen();
+    for (const char* ordner : {"/home/anna/Dokumente/Steuererklärungen 2025",
+                               "/home/anna/Bilder/Urlaub an der Nordsee", "/srv/daten/projekte"})
+        baum.pfad_einfuegen(ordner);
+    form.edTargetPath->setText("/media/anna/Sicherungsplatte/QIBSave/");
+    form.Sonderregeln().hinzufuegen("Temporäre Dateien", "*.tmp;*.bak;~*");
+    form.fuelle_regellisten();
+    const Laufbilanz sicherung{QDateTime::currentDateTime(), 128, 2, false};
+    const Laufbilanz wiederherstellung{QDateTime::currentDateTime(), 12, 0, false};
+    form.lbLaufstatus->setText(statuszeile(sicherung, wiederherstellung));
+    for (int seite = 0; seite < form.PageControl1->count(); ++seite) {
+        form.PageControl1->setCurrentIndex(seite);
+        bild(form, QString("Form1_%1").arg(seite));
+    }
+    form.hide();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("QIB Archiver SE");
+    anwendung_einrichten();
+    if (argc != 2) {
+        std::fputs("usage: qib_fensterbilder <folder>\n", stderr);
+        return 2;
+    }
+    ziel = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(ziel);
+    // No window may wait for an answer.
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    hauptfenster(*fenster.Form1);
+
+    fenster.noticeForm->AddEvent("Die Einstellungsdatei /home/anna/.local/share/QIBArchiver/"
+                                 "einstellungen_anna.dat ist beschädigt und wurde als "
+                                 "einstellungen_anna.dat.defekt beiseitegelegt.",
+                                 Fehler);
+    fenster.noticeForm->AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", Warnung);
+    fenster.noticeForm->AddEvent("Die Sicherung wurde aufgeräumt.", Information);
+    fenster.frmConfig->lbConfig->addItems({"anna", "bernd", "Familie Müller"});
+
+    TfrmWizard& wizard = *fenster.frmWizard;
+    wizard.erste_seite();
+    for (int seite = 0; seite < wizard.Pages->count(); ++seite) {
+        wizard.Pages->setCurrentIndex(seite);
+        bild(wizard, QString("frmWizard_%1").arg(seite));
+    }
+    wizard.hide();
+
+    for (QDialog* dialog : fenster.Form1->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        if (dialog == &wizard)
+            continue;
+        bild(*dialog, dialog->objectName());
+        dialog->hide();
+    }
+    return 0;
+}
