@@ -142,6 +142,27 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(btnDifConfig, &QPushButton::clicked, this, &TForm1::btnDifConfigClick);
     laeufe_verbinden();
     befehle_verbinden();
+    hoehe_nach_inhalt();
+}
+
+void TForm1::hoehe_nach_inhalt() {
+    // The pages' wrapped texts need more height with larger fonts than 475 pixels give; Qt
+    // would squeeze their lines on top of each other. The window grows until every page fits
+    // at the width it has (the stack lays out only the current page, so its width counts).
+    for (int versuch = 0; versuch < 10; ++versuch) {
+        layout()->activate();
+        const QWidget* aktuell = PageControl1->currentWidget();
+        int fehlt = 0;
+        for (int i = 0; i < PageControl1->count(); ++i) {
+            const QLayout* seite = PageControl1->widget(i)->layout();
+            const int noetig = qMax(seite->totalMinimumSize().height(),
+                                    seite->totalHeightForWidth(aktuell->width()));
+            fehlt = qMax(fehlt, noetig - aktuell->height());
+        }
+        if (fehlt <= 0)
+            return;
+        resize(width(), height() + fehlt);
+    }
 }
 
 TForm1::~TForm1() {

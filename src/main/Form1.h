@@ -207,6 +207,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
@@ -220,6 +221,7 @@ private:
     QWidget* seite_wiederherstellen();
     QWidget* seite_erweitert();
     void knoten_auswaehlen_bei_einfuegen(FolderNode* knoten);
+    void hoehe_nach_inhalt();
 
     // Handlers of the folder page. The two boxes that act on the node's own record share one.
     void eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld);
@@ -252,6 +254,8 @@ private:
     FolderTreeModel* modell_;
     bool platzierungAktiv_ = true;
     bool platzierungGeladen_ = false;
+    // The automatic update check waits for the window's first painting (see FormShow).
+    bool updatepruefungNachAnzeige_ = false;
     Hintergrundsteuerung* hintergrund_ = nullptr;
     Onlineupdate* aktualisierung_ = nullptr;
 };

@@ -45,11 +45,19 @@ void TForm1::FormShow() {
     // nothing more: no modal dialog would run once the application has been told to end.
     // The check waits until the window is on the screen: run from here, inside the show
     // event, the window would only appear once the server had answered.
-    if (zustand_.Argument1.isEmpty() && !nichtSpeichern_)
-        QTimer::singleShot(0, this, [this] {
-            if (!nichtSpeichern_)
-                pruefe_update(false);
-        });
+    updatepruefungNachAnzeige_ = zustand_.Argument1.isEmpty() && !nichtSpeichern_;
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!updatepruefungNachAnzeige_)
+        return;
+    updatepruefungNachAnzeige_ = false;
+    // After this painting has reached the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (!nichtSpeichern_)
+            pruefe_update(false);
+    });
 }
 
 void TForm1::lade_registry() {

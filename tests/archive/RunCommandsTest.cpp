@@ -9,6 +9,7 @@
 #include "main/Form1.h"
 #include "password/frmSetPassword.h"
 #include "platform/ScriptedDialogs.h"
+#include "zip/TZipEngine.h"
 
 #include <QLabel>
 #include <QLineEdit>

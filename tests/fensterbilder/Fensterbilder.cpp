@@ -3,26 +3,31 @@
 // real X11 platform and fonts; nothing is loaded from or saved to the user's files.
 //
 //   qib_fensterbilder <folder>     writes <folder>/<window>[_<page>].png
+#include "config/FrmConfig.h"
+#include "config/IniDatei.h"
+#include "config/Konfigurationen.h"
 #include "config/Laufbilanz.h"
 #include "event/NoticeForm.h"
 #include "main/Anwendung.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "platform/Programmordner.h"
 #include "platform/ScriptedDialogs.h"
 #include "rules/FrmList.h"
 #include "rules/Sonderregeln.h"
-#include "config/FrmConfig.h"
 #include "tree/FolderTree.h"
 #include "wizard/frmWizard.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -44,17 +49,22 @@ void bild(QWidget& fenster, const QString& name) {
 }
 
 void hauptfenster(TForm1& form) {
+    // The status line as user.ini keeps it for the configuration the start loads.
+    IniDatei ini(Programmordner() + "user.ini");
+    schreibe_laufbilanz(ini, windows_benutzer(), Laufart::Sicherung,
+                        {QDateTime::currentDateTime(), 128, 2, false});
+    schreibe_laufbilanz(ini, windows_benutzer(), Laufart::Wiederherstellung,
+                        {QDateTime::currentDateTime(), 12, 0, false});
+    ini.speichern();
+    form.show();
     FolderTree& baum = form.baum();
-    baum.standard_anlegen();
     for (const char* ordner : {"/home/anna/Dokumente/Steuererklärungen 2025",
                                "/home/anna/Bilder/Urlaub an der Nordsee", "/srv/daten/projekte"})
         baum.pfad_einfuegen(ordner);
     form.edTargetPath->setText("/media/anna/Sicherungsplatte/QIBSave/");
     form.Sonderregeln().hinzufuegen("Temporäre Dateien", "*.tmp;*.bak;~*");
     form.fuelle_regellisten();
-    const Laufbilanz sicherung{QDateTime::currentDateTime(), 128, 2, false};
-    const Laufbilanz wiederherstellung{QDateTime::currentDateTime(), 12, 0, false};
-    form.lbLaufstatus->setText(statuszeile(sicherung, wiederherstellung));
+    form.ItemTree->expandAll();
     for (int seite = 0; seite < form.PageControl1->count(); ++seite) {
         form.PageControl1->setCurrentIndex(seite);
         bild(form, QString("Form1_%1").arg(seite));

@@ -130,6 +130,8 @@ protected:
         form.zustand().Programmordner = programmordner;
         form.baum().standard_anlegen();
         form.baum().pfad_einfuegen(quelle);
+        // With a rule, so that the rules file exists and the configuration counts as complete.
+        ASSERT_TRUE(form.Sonderregeln().hinzufuegen("Temporär", "*.tmp"));
         form.edTargetPath->setText(QString::fromUtf8(ziel));
         form.speicher_einstellungen();
     }

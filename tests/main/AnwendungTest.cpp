@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTranslator>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {

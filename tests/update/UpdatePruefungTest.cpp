@@ -218,20 +218,23 @@ TEST_F(Update, TheAutomaticCheckWaitsForTheShownWindow) {
     qputenv("QIB_UPDATE_HOST", "127.0.0.1:" + QByteArray::number(stumm.serverPort()));
     bool sichtbarBeiAnfrage = false;
     QObject::connect(&stumm, &QTcpServer::newConnection, &stumm, [&] {
-        sichtbarBeiAnfrage = form.isVisible() && form.windowHandle()->isExposed();
+        sichtbarBeiAnfrage = form.windowHandle()->isExposed();
         QTimer::singleShot(200, stumm.nextPendingConnection(), &QTcpSocket::close);
     });
     // Due: the last check (now, as user.ini has none) is 40 days before the clock.
     jetzt = zu_tdatetime(QDateTime::currentDateTime()) + 40;
+    // The new configuration's wizard, closed, comes with the show itself.
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
     fragen_antworten(Tfrmupdateask::JetztSuchen);
     dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
 
     form.show();
-    EXPECT_TRUE(dialoge.protokoll().isEmpty()) << "asked before the window was shown";
-    for (int i = 0; i < 100 && dialoge.protokoll().size() < 2; ++i)
+    EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: frmWizard"})
+        << "the update check asked before the window was shown";
+    for (int i = 0; i < 100 && dialoge.protokoll().size() < 3; ++i)
         QTest::qWait(50);
-    EXPECT_EQ(dialoge.protokoll().value(0), "modal: frmupdateask");
-    EXPECT_TRUE(dialoge.protokoll().value(1).contains("Es konnte keine Verbindung"));
+    EXPECT_EQ(dialoge.protokoll().value(1), "modal: frmupdateask");
+    EXPECT_TRUE(dialoge.protokoll().value(2).contains("Es konnte keine Verbindung"));
     EXPECT_TRUE(sichtbarBeiAnfrage);
 }
 
