@@ -60,7 +60,8 @@ QString statuszeile(const std::optional<Laufbilanz>& sicherung,
         teile << beschreibung(Laufart::Sicherung, *sicherung, locale);
     if (wiederherstellung)
         teile << beschreibung(Laufart::Wiederherstellung, *wiederherstellung, locale);
-    return teile.join(QString::fromUtf8("   ·   "));
+    // One line each: side by side they are wider than the window.
+    return teile.join('\n');
 }
 
 } // namespace qib

@@ -31,7 +31,7 @@ std::optional<Laufbilanz> lies_laufbilanz(const IniDatei& ini, const QByteArray&
                                           Laufart art);
 
 // "Letzte Sicherung: <date time>, 3 Ordner gesichert, 1 fehlgeschlagen" and the same for the
-// restore, joined; empty when neither has run.
+// restore, one line each; empty when neither has run.
 QString statuszeile(const std::optional<Laufbilanz>& sicherung,
                     const std::optional<Laufbilanz>& wiederherstellung,
                     const QLocale& locale = QLocale::system());

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -130,6 +131,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     spalte->addWidget(teiler, 1);
     setCentralWidget(zentrum);
     lbLaufstatus = benannt(new QLabel(this), "lbLaufstatus");
+    // Room for both lines from the start, so that the pages keep their height.
+    lbLaufstatus->setMinimumHeight(2 * lbLaufstatus->fontMetrics().lineSpacing());
     statusBar()->addWidget(lbLaufstatus, 1);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::sitzung_beenden);
@@ -142,13 +145,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(btnDifConfig, &QPushButton::clicked, this, &TForm1::btnDifConfigClick);
     laeufe_verbinden();
     befehle_verbinden();
-    hoehe_nach_inhalt();
 }
 
 void TForm1::hoehe_nach_inhalt() {
     // The pages' wrapped texts need more height with larger fonts than 475 pixels give; Qt
     // would squeeze their lines on top of each other. The window grows until every page fits
     // at the width it has (the stack lays out only the current page, so its width counts).
+    // Called once the window is visible: a hidden window's tabs and splitter are laid out only
+    // when it is shown.
+    if (!isVisible())
+        return;
     for (int versuch = 0; versuch < 10; ++versuch) {
         layout()->activate();
         const QWidget* aktuell = PageControl1->currentWidget();

@@ -26,6 +26,7 @@ void TForm1::showEvent(QShowEvent* event) {
         return;
     if (!platzierungGeladen_ && platzierungAktiv_) {
         platzierungGeladen_ = true;
+        hoehe_nach_inhalt();
         platzierung_laden();
     }
     FormShow();

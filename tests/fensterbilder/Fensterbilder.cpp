@@ -50,6 +50,7 @@ void bild(QWidget& fenster, const QString& name) {
 
 void hauptfenster(TForm1& form) {
     // The status line as user.ini keeps it for the configuration the start loads.
+    QDir().mkpath(QString::fromUtf8(Programmordner()));
     IniDatei ini(Programmordner() + "user.ini");
     schreibe_laufbilanz(ini, windows_benutzer(), Laufart::Sicherung,
                         {QDateTime::currentDateTime(), 128, 2, false});
