@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -99,10 +100,14 @@ int main(int argc, char* argv[]) {
     fenster.frmConfig->lbConfig->addItems({"anna", "bernd", "Familie Müller"});
 
     TfrmWizard& wizard = *fenster.frmWizard;
+    // Walked with its buttons, so that captions and the enabled buttons are the real ones.
     wizard.erste_seite();
     for (int seite = 0; seite < wizard.Pages->count(); ++seite) {
-        wizard.Pages->setCurrentIndex(seite);
+        if (wizard.Pages->currentWidget()->objectName() == "Ziel")
+            wizard.edTarget->setText("/media/anna/Sicherungsplatte/QIBSave/");
         bild(wizard, QString("frmWizard_%1").arg(seite));
+        if (seite + 1 < wizard.Pages->count())
+            wizard.NextButton->click();
     }
     wizard.hide();
 

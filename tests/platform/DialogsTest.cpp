@@ -1,10 +1,16 @@
 // Guards the scripted dialogs that every window test relies on: answers come in the order
 // queued, unplanned questions are marked and answered with the safe choice, and the real
-// implementation is back once the script ends.
+// implementation is back once the script ends; and where the real folder chooser opens.
 #include "platform/ScriptedDialogs.h"
 
+#include "config/TempOrdner.h"
+
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,4 +45,24 @@ TEST(ScriptedDialogs, AnswersInOrderAndMarksUnplannedQuestions) {
     EXPECT_EQ(&Dialogs::aktuell(), echt);
 }
 
+TEST(Ordnerwahl, OpensAtTheFolderSetOrTheNearestOneAboveThatExists) {
+    qibtest::TempOrdner temp;
+    const QByteArray da = temp.pfad() + "da";
+    ::mkdir(da.constData(), 0755);
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    const struct {
+        QByteArray anfang, start;
+    } faelle[] = {
+        {da, da},
+        {da + "/", da},
+        {da + "/fehlt/QIBSave/", da},
+        {"/", "/"},
+        {"", home},
+        {"relativ/pfad", home},
+    };
+    for (const auto& fall : faelle)
+        EXPECT_EQ(Dialogs::startordner(fall.anfang), fall.start) << fall.anfang.constData();
+}
+
 } // namespace
+

@@ -13,6 +13,7 @@
 #include "tree/FolderTree.h"
 #include "wizard/frmWizard.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,19 @@ TEST_F(Assistent, EscapeAsksLikeCancel) {
     QTest::keyClick(&wizard, Qt::Key_Escape);
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
+}
+
+TEST_F(Assistent, EnterMovesOnWhereverTheFocusIs) {
+    QTest::keyClick(&wizard, Qt::Key_Return);
+    EXPECT_EQ(seite(), "Uebersicht");
+    for (QPushButton* knopf : {wizard.BackButton, wizard.CancelButton}) {
+        EXPECT_FALSE(knopf->autoDefault()) << knopf->objectName().toStdString();
+        QTest::keyClick(knopf, Qt::Key_Return);
+    }
+    EXPECT_EQ(seite(), "Ziel");
+    EXPECT_TRUE(dialoge.protokoll().isEmpty()) << "Abbrechen asked";
+    // The preselected source is a folder that exists: the documents folder, else the home.
+    EXPECT_TRUE(QFileInfo(wizard.edSaveDir->text()).isDir());
 }
 
 TEST_F(Assistent, StartenTurnsBackToTheFirstPage) {
