@@ -9,6 +9,7 @@
 #include "main/Konsole.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
@@ -121,7 +122,7 @@ protected:
     }
 
     void konfiguration() {
-        ordner_anlegen(programmordner);
+        QDir().mkpath(QString::fromUtf8(programmordner));
         qputenv("QIB_PROGRAMMORDNER", programmordner);
         ScriptedDialogs dialoge;
         Fenster fenster;

@@ -129,8 +129,9 @@ TEST_F(Befehle, TargetChooserAppendsQibSaveAndCancelChangesNothing) {
               QStringList(3, QString::fromUtf8("ordner: Bitte wählen Sie ein Verzeichnis aus:")));
     // Each chooser opens at the folder currently set: the target's at the folder chosen for it,
     // not inside its QIBSave.
+    form->Button4->click();
     EXPECT_EQ(dialoge.ordner_anfaenge(),
-              (QList<QByteArray>{"", "/media/usb/", "/home/anna/Wiederhergestellt"}))
+              (QList<QByteArray>{"", "/media/usb/", "", "/home/anna/Wiederhergestellt"}));
 }
 
 TEST_F(Befehle, WindowsStartBoxWritesAndDeletesTheAutostartEntry) {
