@@ -459,6 +459,14 @@ QWidget* TForm1::seite_optionen() {
                  "Hiermit können Sie alle Sicherungsdateien löschen. Hilfreich, wenn diese Dateien "
                  "z.B. defekt sind.",
                  Button3, "Button3", "Löschen");
+
+    // Read back from the disk after writing: a damaged archive shows at once, not at the
+    // restore that needs it.
+    auto* pruefen = gruppe(" Prüfen ", seite);
+    cbVerifyArchives = benannt(new QCheckBox("Archive nach der Sicherung prüfen", pruefen),
+                               "cbVerifyArchives");
+    (new QVBoxLayout(pruefen))->addWidget(cbVerifyArchives);
+    spalte->addWidget(pruefen);
     spalte->addStretch(1);
     return seite;
 }

@@ -191,6 +191,7 @@ public:
     QPushButton* Button1;
     QLabel* Label20;
     QCheckBox* cbWindowsStart;
+    QCheckBox* cbVerifyArchives;
     QPushButton* Button2;
     QPushButton* Button3;
     // "Wiederherstellen"

@@ -53,7 +53,9 @@ void TForm1::lade_benutzerdaten() {
         edTargetPath->setText(QString::fromUtf8(daten.TargetPath));
         edExtractBase->setText(QString::fromUtf8(daten.ExtractPath));
         zustand_.Passwort = daten.Passwort;
+        zustand_.Verschluesselungsart = daten.Verschluesselungsart;
         zustand_.LastUpdate = daten.LastUpdate;
+        cbVerifyArchives->setChecked(daten.Pruefen);
     } catch (const std::exception& fehler) {
         fehler_melden(fehler);
     }
@@ -196,7 +198,8 @@ void TForm1::speicher_einstellungen() {
         IniDatei ini(ini_pfad(zustand_));
         schreibe_benutzerdaten(ini, zustand_.KonfigName,
                                {edTargetPath->text().toUtf8(), edExtractBase->text().toUtf8(),
-                                zustand_.Passwort, zustand_.LastUpdate});
+                                zustand_.Passwort, zustand_.LastUpdate,
+                                zustand_.Verschluesselungsart, cbVerifyArchives->isChecked()});
         ini.speichern();
 
         ItemTreeEx_.SaveTreeToFile(einstellungsdatei(zustand_.Programmordner, zustand_.KonfigName));

@@ -10,6 +10,7 @@
 #include "password/frmSetPassword.h"
 #include "platform/Dialogs.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ void TForm1::laeufe_verbinden() {
 
 RunConfig TForm1::laufeinstellungen() const {
     return {edTargetPath->text().toUtf8(), zustand_.KonfigName, edExtractBase->text().toUtf8(),
-            zustand_.Passwort};
+            zustand_.Passwort, zustand_.Verschluesselungsart, cbVerifyArchives->isChecked()};
 }
 
 void TForm1::toolbArchiveClick() {
@@ -140,15 +141,18 @@ void TForm1::alle_archive_loeschen() {
 
 void TForm1::btnPasswordClick() {
     TfrmSetPassword& dialog = *Fenster::aktuell().frmSetPassword;
+    dialog.setVerschluesselung(zustand_.Verschluesselungsart);
     const PasswortErgebnis ergebnis = TfrmSetPassword::ergebnis(Dialogs::aktuell().modal(dialog));
-    zustand_.Passwort = passwort_aendern(
-        ergebnis, dialog.passwort(), zustand_.Passwort,
+    const Passwortwahl danach = passwort_aendern(
+        ergebnis, dialog.wahl(), {zustand_.Passwort, zustand_.Verschluesselungsart},
         [this](const QByteArray& frage) {
             return Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, windowTitle(),
                                                 QString::fromUtf8(frage),
                                                 Knopf::Ja | Knopf::Nein) == Knopf::Ja;
         },
         [this] { alle_archive_loeschen(); });
+    zustand_.Passwort = danach.Passwort;
+    zustand_.Verschluesselungsart = danach.Methode;
     btnPassword->setText(QString::fromUtf8(passwort_beschriftung(zustand_.Passwort)));
 }
 

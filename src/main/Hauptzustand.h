@@ -1,5 +1,7 @@
 #pragma once
 
+#include "password/Verschluesselung.h"
+
 #include <QByteArray>
 
 namespace qib {
@@ -9,6 +11,7 @@ namespace qib {
 struct Hauptzustand {
     QByteArray KonfigName;     // the active configuration
     QByteArray Passwort;       // the archive password in plain text; empty: none
+    Verschluesselung Verschluesselungsart = Verschluesselung::Zip; // how Passwort encrypts
     QByteArray Programmordner; // where user.ini and the configuration files live, ends with "/"
     quint16 Abschaltmodus =
         0; // what to do with the computer after a run that follows a shutdown choice

@@ -3,6 +3,7 @@
 #include "event/Notices.h"
 #include "platform/Fenstergroesse.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,9 @@ constexpr int EntfernenCode = 2;
 } // namespace
 
 TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
-    : QDialog(parent), Notices(notices), edPassword_(new QLineEdit), edConfirm_(new QLineEdit) {
+    : QDialog(parent), Notices(notices), edPassword_(new QLineEdit), edConfirm_(new QLineEdit),
+      cbStrongEncryption_(new QCheckBox(
+          "Starke Verschlüsselung (AES-256) — lesbar mit 7-Zip, nicht mit jedem Entpacker")) {
     setObjectName("frmSetPassword");
     setWindowTitle("Passwort einstellen");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -49,6 +52,8 @@ TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
     grid->addWidget(edPassword_, 2, 1);
     grid->addWidget(new QLabel("Wiederholung"), 3, 1);
     grid->addWidget(edConfirm_, 4, 1);
+    cbStrongEncryption_->setObjectName("cbStrongEncryption");
+    grid->addWidget(cbStrongEncryption_, 5, 1);
     auto* tabs = new QTabWidget;
     tabs->addTab(page, " Passwort ");
 
@@ -71,7 +76,7 @@ TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);
-    feste_groesse(*this, {420, 260});
+    feste_groesse(*this, {560, 290});
 }
 
 void TfrmSetPassword::showEvent(QShowEvent* event) {
@@ -105,6 +110,15 @@ PasswortErgebnis TfrmSetPassword::ergebnis(int code) {
 
 QByteArray TfrmSetPassword::passwort() const {
     return edPassword_->text().toUtf8();
+}
+
+void TfrmSetPassword::setVerschluesselung(Verschluesselung verschluesselung) {
+    cbStrongEncryption_->setChecked(verschluesselung == Verschluesselung::Aes256);
+}
+
+Passwortwahl TfrmSetPassword::wahl() const {
+    return {passwort(), cbStrongEncryption_->isChecked() ? Verschluesselung::Aes256
+                                                          : Verschluesselung::Zip};
 }
 
 } // namespace qib

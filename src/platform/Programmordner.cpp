@@ -24,4 +24,15 @@ QByteArray Programmordner() {
     return folder;
 }
 
+bool ist_persoenlicher_programmordner(const QByteArray& ordner) {
+    const QByteArray daten =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (daten.isEmpty())
+        return false;
+    QByteArray o = ordner;
+    while (o.endsWith('/'))
+        o.chop(1);
+    return o == daten + "/QIBArchiver";
+}
+
 } // namespace qib
