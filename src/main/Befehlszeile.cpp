@@ -6,6 +6,7 @@
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "main/Konsole.h"
+#include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Dialogs.h"
 
 namespace qib {
@@ -33,6 +34,9 @@ Unbeaufsichtigt unbeaufsichtigt_archivieren(Fenster& fenster, const QByteArray& 
     lauf.Lauf().ModusSichern = true;
     lauf.Lauf().ModusWiederherstellen = false;
     lauf.Lauf().Abbruch = false;
+    // Nobody may be at the screen: no notice waits for a click (the shutdown dialog of
+    // "/askreboot" and the configuration chooser still ask, as questions must).
+    const UnbeaufsichtigterLauf unbeaufsichtigt(fenster);
 
     // Loads everything as the interactive start does, the configuration chooser included; the
     // first argument keeps the update check from asking.
@@ -73,7 +77,6 @@ Unbeaufsichtigt unbeaufsichtigt_archivieren(Fenster& fenster, const QByteArray& 
 }
 
 void fortschritt_auf_konsole(TfrmArchive& lauf) {
-    lauf.OhneBildschirm = true;
     lauf.OrdnerGesichert = [](const QByteArray& pfad, bool gesichert) {
         konsole_zeile((gesichert ? "Gesichert: " : "Nicht gesichert: ") + pfad);
     };

@@ -4,6 +4,8 @@
 
 #include "config/Konfigurationen.h"
 #include "background/Hintergrundsteuerung.h"
+#include "main/Fenster.h"
+#include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Programmordner.h"
 #include "platform/Registry.h"
 #include "platform/Starteintraege.h"
@@ -46,7 +48,10 @@ void TForm1::FormShow() {
     // nothing more: no modal dialog would run once the application has been told to end.
     // The check waits until the window is on the screen: run from here, inside the show
     // event, the window would only appear once the server had answered.
-    updatepruefungNachAnzeige_ = zustand_.Argument1.isEmpty() && !nichtSpeichern_;
+    if (zustand_.Argument1.isEmpty() && !nichtSpeichern_) {
+        letzte_hinweise_zeigen(*Fenster::aktuell().noticeForm);
+        updatepruefungNachAnzeige_ = true;
+    }
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {

@@ -61,22 +61,36 @@ Knopf KonsolenDialogs::nachricht(QWidget*, Nachrichtart art, const QString&, con
     return Knopf::Keiner;
 }
 
-int KonsolenDialogs::modal(QDialog& dialog) {
-    // The notices window shows its notices; they are written out and it closes as read.
-    if (auto* hinweise = qobject_cast<TnoticeForm*>(&dialog)) {
-        for (int i = 0; i < hinweise->lvEventView->count(); ++i) {
-            const QListWidgetItem* eintrag = hinweise->lvEventView->item(i);
-            // Each entry's text begins with the blank the window puts in front.
-            konsole_zeile(
-                hinweiszeile(eintrag->text().mid(1).toUtf8(), eintrag->data(Qt::UserRole).toInt()));
-        }
-        return QDialog::Accepted;
+namespace {
+
+// The notices window shows its notices: they are written out instead.
+bool hinweise_schreiben(QDialog& dialog) {
+    auto* hinweise = qobject_cast<TnoticeForm*>(&dialog);
+    if (!hinweise)
+        return false;
+    for (int i = 0; i < hinweise->lvEventView->count(); ++i) {
+        const QListWidgetItem* eintrag = hinweise->lvEventView->item(i);
+        // Each entry's text begins with the blank the window puts in front.
+        konsole_zeile(
+            hinweiszeile(eintrag->text().mid(1).toUtf8(), eintrag->data(Qt::UserRole).toInt()));
     }
+    return true;
+}
+
+} // namespace
+
+int KonsolenDialogs::modal(QDialog& dialog) {
     // Nobody can pick a configuration here; without this line the run would end with status 1
     // and no word why.
     if (qobject_cast<TfrmConfig*>(&dialog))
         konsole_zeile(hinweiszeile(KonfigurationOhneBildschirm, Fehler));
-    return QDialog::Rejected;
+    // Written out, the notices window closes as read.
+    return hinweise_schreiben(dialog) ? QDialog::Accepted : QDialog::Rejected;
+}
+
+bool KonsolenDialogs::ohne_warten(QDialog& dialog) {
+    hinweise_schreiben(dialog);
+    return false;
 }
 
 std::optional<QByteArray> KonsolenDialogs::ordner_waehlen(QWidget*, const QString&,

@@ -39,6 +39,8 @@ public:
     Knopf nachricht(QWidget* eltern, Nachrichtart art, const QString& titel, const QString& text,
                     Knoepfe knoepfe) override;
     int modal(QDialog& dialog) override;
+    // The notices of an unattended run are written out as those of a modal window are.
+    bool ohne_warten(QDialog& dialog) override;
     std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,
                                              const QByteArray& anfang) override;
 };

@@ -7,8 +7,8 @@
 // - In a window: `Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, titel, text, Knopf::Ja |
 // Knopf::Nein)`
 //   returns the button pressed; `Dialogs::aktuell().modal(*dialog)` instead of dialog->exec();
-//   `Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:")` returns the
-//   chosen folder's path bytes, or nothing when the user cancels.
+//   `Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:", bisher)`
+//   returns the chosen folder's path bytes, or nothing when the user cancels.
 // - In a test: create a ScriptedDialogs (platform/ScriptedDialogs.h) on the stack; while it lives
 //   every question goes to it. Queue the answers before the action (antwort(Knopf::Ja),
 //   ordner("/tmp/x"), bei_modal([](QDialog& d) { ...; return QDialog::Accepted; })); read what was
@@ -45,6 +45,10 @@ public:
     // Shows the dialog modally; returns its result code (QDialog::Accepted, Rejected or done()'s
     // value).
     virtual int modal(QDialog& dialog) = 0;
+    // Shows the dialog without waiting for it, for runs that nobody watches; returns at once.
+    // True when the dialog stays open; false when it was dealt with at once (without a
+    // display its content is written out instead) and may forget what it showed.
+    virtual bool ohne_warten(QDialog& dialog);
     // The folder chooser, folders only, opening at the folder currently set (anfang); the path
     // as bytes, or nothing on cancel.
     virtual std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,

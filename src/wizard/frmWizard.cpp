@@ -321,12 +321,13 @@ void TfrmWizard::WizardFinish() {
         Form1->ItemTree->setUpdatesEnabled(false);
         const QByteArray quelle = edSaveDir->text().toUtf8();
         FolderNode* knoten = Form1->baum().pfad_einfuegen(quelle);
-        Form1->baum().unterordner_einlesen(quelle, knoten);
+        Form1->baum().unterordner_einlesen(quelle, knoten, edTarget->text().toUtf8());
     }
     if (Form1->isVisible())
         Form1->ItemTree->expand(Form1->ItemTree->currentIndex());
     Form1->edTargetPath->setText(edTarget->text());
     accept();
+    Form1->ziel_pruefen();
 }
 
 void TfrmWizard::WizardCancel() {
