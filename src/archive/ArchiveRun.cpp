@@ -58,6 +58,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     Fehlerliste.clear();
     Aufgegeben = false;
     Gelaufen = false;
+    Gelungen = 0;
     View.nachrichten_verarbeiten();
     View.lbActions("Init...");
     View.lbDescrib("");
@@ -207,6 +208,7 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
         if (!fehler && Config.Pruefen && !Aufgegeben)
             fehler = archiv_pruefen(archive, vorher);
         melde_fehler(Naming->ordnerpfad(node), fehler);
+        Gelungen += fehler ? 0 : 1;
         View.ordner_gesichert(Naming->ordnerpfad(node), !fehler);
     }
     if (!Tree.dateisystem().datei_existiert(archive)) {
@@ -265,8 +267,12 @@ void ArchiveRun::archive_wiederherstellen(bool count_only) {
         View.nachrichten_verarbeiten();
         entire_step();
         Zip.ZipFileName(archive);
-        if (!Abbruch)
-            melde_fehler(archive, Zip.ExtractFiles(Config.Basispfad, mit_trenner(Config.Basispfad)));
+        if (!Abbruch) {
+            const ZipFehler fehler =
+                Zip.ExtractFiles(Config.Basispfad, mit_trenner(Config.Basispfad));
+            melde_fehler(archive, fehler);
+            Gelungen += fehler ? 0 : 1;
+        }
     }
 }
 

@@ -74,6 +74,8 @@ public:
     // Whether the last run got past its checks (configuration complete, target writable) and
     // walked the tree.
     bool gelaufen() const { return Gelaufen; }
+    // The folders saved, or archives restored, without failure in the last run.
+    int gelungen() const { return Gelungen; }
 
     // Called between the writing of an archive and its check, with the archive's path; tests
     // damage the archive here to see that the check finds it.
@@ -113,6 +115,7 @@ private:
     // password already reported); its failure is no failure of the run.
     bool Aufgegeben = false;
     bool Gelaufen = false;
+    int Gelungen = 0;
     QList<Fehler> Fehlerliste;
 };
 

@@ -2,6 +2,7 @@
 
 #include "password/frmPassReq.h"
 #include "platform/Dialogs.h"
+#include "platform/Fenstergroesse.h"
 #include "zip/TZipEngine.h"
 
 #include <QApplication>
@@ -182,7 +183,7 @@ TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinw
     layout->setContentsMargins(0, 0, 0, 4);
     layout->addWidget(header);
     layout->addWidget(group);
-    setFixedSize(478, 194);
+    feste_groesse(*this, {478, 194});
 
     TZipEngine& engine = *ZipEngine1_;
     engine.Verbose = false;

@@ -126,6 +126,10 @@ public:
     QByteArray zielpfad() const;
     void zielpfad_setzen(const QByteArray& pfad);
 
+    // The status line: how the last backup and restore from the window ended, from user.ini.
+    void laufstatus_zeigen();
+    QLabel* lbLaufstatus;
+
     // --- the other commands of the main window (Form1Befehle.cpp) ---
     void btnSelectTargetDirClick(); // "..." of the target folder
     // Warns once when the target folder lies in a folder that is backed up: a run leaves it
@@ -220,6 +224,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
@@ -233,6 +238,7 @@ private:
     QWidget* seite_wiederherstellen();
     QWidget* seite_erweitert();
     void knoten_auswaehlen_bei_einfuegen(FolderNode* knoten);
+    void hoehe_nach_inhalt();
 
     // Handlers of the folder page. The two boxes that act on the node's own record share one.
     void eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld);
@@ -253,6 +259,8 @@ private:
     void sitzung_beenden(QSessionManager& sitzung);
     void laeufe_verbinden();
     void befehle_verbinden();
+    // Keeps how the run just ended in user.ini and shows it in the status line.
+    void laufbilanz_merken(bool sicherung);
 
     Hauptzustand zustand_;
     FolderTree baum_;
@@ -264,6 +272,8 @@ private:
     bool endet_ = false; // sitzungsende has run
     bool platzierungAktiv_ = true;
     bool platzierungGeladen_ = false;
+    // The automatic update check waits for the window's first painting (see FormShow).
+    bool updatepruefungNachAnzeige_ = false;
     Hintergrundsteuerung* hintergrund_ = nullptr;
     Onlineupdate* aktualisierung_ = nullptr;
 };

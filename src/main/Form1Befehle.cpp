@@ -55,7 +55,8 @@ QByteArray TForm1::programmdatei() {
 }
 
 void TForm1::btnSelectTargetDirClick() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel)) {
+    const QByteArray bisher = gewaehlter_ordner(zielpfad(), baum_.stil());
+    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, bisher)) {
         zielpfad_setzen(sicherungsordner(*ordner, baum_.stil()));
         ziel_pruefen();
     }
@@ -75,7 +76,8 @@ void TForm1::ziel_pruefen() {
 }
 
 void TForm1::Button4Click() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
+    if (const auto ordner =
+            Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, edExtractBase->pfad()))
         edExtractBase->setPfad(*ordner);
 }
 

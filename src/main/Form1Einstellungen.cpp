@@ -64,6 +64,7 @@ void TForm1::lade_benutzerdaten() {
     } catch (const std::exception& fehler) {
         fehler_melden(fehler);
     }
+    laufstatus_zeigen();
 }
 
 void TForm1::programm_beenden_ohne_speichern() {

@@ -3,6 +3,7 @@
 
 #include "archive/ArchiveNaming.h"
 #include "archive/frmArchive.h"
+#include "config/Laufbilanz.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
@@ -11,6 +12,8 @@
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -58,10 +61,12 @@ void TForm1::toolbArchiveClick() {
     if (!ziel)
         hinweise.AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", Warnung);
     hinweise.ShowEvents();
-    if (ordner && ziel)
+    if (ordner && ziel) {
         lauf.exec();
-    else
+        laufbilanz_merken(true);
+    } else {
         zustand_.Abschaltmodus = 0;
+    }
 }
 
 void TForm1::btnRestoreClick() {
@@ -81,6 +86,38 @@ void TForm1::btnRestoreClick() {
     lauf.Lauf().ModusSichern = false;
     lauf.Lauf().ModusWiederherstellen = true;
     lauf.exec();
+    laufbilanz_merken(false);
+}
+
+void TForm1::laufbilanz_merken(bool sicherung) {
+    ArchiveRun& lauf = Fenster::aktuell().frmArchive->Lauf();
+    // A run that stopped at its checks (incomplete configuration, target not writable) did not
+    // take place; its notices say so.
+    if (!lauf.gelaufen())
+        return;
+    const Laufbilanz bilanz{QDateTime::currentDateTime(), lauf.gelungen(),
+                            int(lauf.fehler().size()), lauf.Abbruch};
+    try {
+        IniDatei ini(zustand_.Programmordner + "user.ini");
+        schreibe_laufbilanz(ini, zustand_.KonfigName,
+                            sicherung ? Laufart::Sicherung : Laufart::Wiederherstellung, bilanz);
+        ini.speichern();
+    } catch (const std::exception& fehler) {
+        fehler_melden(fehler);
+    }
+    laufstatus_zeigen();
+}
+
+void TForm1::laufstatus_zeigen() {
+    try {
+        const IniDatei ini(zustand_.Programmordner + "user.ini");
+        lbLaufstatus->setText(
+            statuszeile(lies_laufbilanz(ini, zustand_.KonfigName, Laufart::Sicherung),
+                        lies_laufbilanz(ini, zustand_.KonfigName, Laufart::Wiederherstellung)));
+    } catch (const std::exception&) {
+        // An unreadable user.ini is reported where the settings are loaded.
+        lbLaufstatus->clear();
+    }
 }
 
 void TForm1::Button2Click() {

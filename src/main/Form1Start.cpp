@@ -30,6 +30,7 @@ void TForm1::showEvent(QShowEvent* event) {
         return;
     if (!platzierungGeladen_ && platzierungAktiv_) {
         platzierungGeladen_ = true;
+        hoehe_nach_inhalt();
         platzierung_laden();
     }
     FormShow();
@@ -47,10 +48,24 @@ void TForm1::FormShow() {
     seite_sperren();
     // A program that is already ending (chooser cancelled, configuration unreadable) asks
     // nothing more: no modal dialog would run once the application has been told to end.
+    // The check waits until the window is on the screen: run from here, inside the show
+    // event, the window would only appear once the server had answered.
     if (zustand_.Argument1.isEmpty() && !nichtSpeichern_) {
         letzte_hinweise_zeigen(*Fenster::aktuell().noticeForm);
-        pruefe_update(false);
+        updatepruefungNachAnzeige_ = true;
     }
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!updatepruefungNachAnzeige_)
+        return;
+    updatepruefungNachAnzeige_ = false;
+    // After this painting has reached the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (!nichtSpeichern_)
+            pruefe_update(false);
+    });
 }
 
 void TForm1::lade_registry() {

@@ -1,5 +1,6 @@
 #include "main/Konsole.h"
 
+#include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "event/Notices.h"
 
@@ -8,6 +9,25 @@
 #include <cstdio>
 
 namespace qib {
+
+const QByteArray KonfigurationOhneBildschirm =
+    "Ohne Bildschirm kann keine Konfiguration ausgewählt oder angelegt werden. Starten Sie das "
+    "Programm einmal mit Bildschirm und wählen Sie dort die Konfiguration aus.";
+
+namespace {
+
+// Qt's own warnings (a missing XDG_RUNTIME_DIR, fonts, the offscreen platform) mean nothing to
+// whoever reads the output of a run from cron; only fatal messages still end the program.
+void nur_fatale_meldungen(QtMsgType art, const QMessageLogContext&, const QString& text) {
+    if (art == QtFatalMsg)
+        konsole_zeile(text.toLocal8Bit());
+}
+
+} // namespace
+
+void qt_meldungen_ausblenden() {
+    qInstallMessageHandler(nur_fatale_meldungen);
+}
 
 bool ohne_bildschirm() {
     const QByteArray plattform = qgetenv("QT_QPA_PLATFORM");
@@ -60,6 +80,10 @@ bool hinweise_schreiben(QDialog& dialog) {
 } // namespace
 
 int KonsolenDialogs::modal(QDialog& dialog) {
+    // Nobody can pick a configuration here; without this line the run would end with status 1
+    // and no word why.
+    if (qobject_cast<TfrmConfig*>(&dialog))
+        konsole_zeile(hinweiszeile(KonfigurationOhneBildschirm, Fehler));
     // Written out, the notices window closes as read.
     return hinweise_schreiben(dialog) ? QDialog::Accepted : QDialog::Rejected;
 }
@@ -69,7 +93,8 @@ bool KonsolenDialogs::ohne_warten(QDialog& dialog) {
     return false;
 }
 
-std::optional<QByteArray> KonsolenDialogs::ordner_waehlen(QWidget*, const QString&) {
+std::optional<QByteArray> KonsolenDialogs::ordner_waehlen(QWidget*, const QString&,
+                                                         const QByteArray&) {
     return std::nullopt;
 }
 

@@ -11,6 +11,13 @@ namespace qib {
 // and neither DISPLAY nor WAYLAND_DISPLAY is set. Asked before the application is created.
 bool ohne_bildschirm();
 
+// Keeps Qt's own warnings off standard error, so that a run without a display prints only the
+// program's lines. Called before the application is created.
+void qt_meldungen_ausblenden();
+
+// The error line when the configuration chooser would be needed.
+extern const QByteArray KonfigurationOhneBildschirm;
+
 // Writes one line to standard error; line breaks inside the text become blanks.
 void konsole_zeile(const QByteArray& text);
 
@@ -34,7 +41,8 @@ public:
     int modal(QDialog& dialog) override;
     // The notices of an unattended run are written out as those of a modal window are.
     bool ohne_warten(QDialog& dialog) override;
-    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) override;
+    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,
+                                             const QByteArray& anfang) override;
 };
 
 } // namespace qib

@@ -1,3 +1,4 @@
+#include "main/Anwendung.h"
 #include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
@@ -16,9 +17,12 @@ int main(int argc, char* argv[]) {
     const bool ohneBildschirm = qib::ohne_bildschirm();
     if (ohneBildschirm && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (ohneBildschirm)
+        qib::qt_meldungen_ausblenden();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("QIB Archiver SE");
+    qib::anwendung_einrichten();
     // From here on an end request of the system is kept until the program can save.
     const qib::Endesignale endesignale;
     qib::installZipUi();

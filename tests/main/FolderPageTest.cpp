@@ -157,6 +157,10 @@ TEST_F(FolderPage, PathOnlyNodeLocksThePageAndKeepsThePreviousValues) {
     for (const char* name : {"cbInheritSettings", "cbNoArchive", "tbCompression", "lbHelp"})
         EXPECT_FALSE(aktiv(name)) << name;
     EXPECT_EQ(form.tbCompression->value(), 3);
+    // The disabled help link loses its link colour: it shows as plain, disabled text.
+    EXPECT_FALSE(form.lbHelp->text().contains("href")) << form.lbHelp->text().toStdString();
+    form.auswaehlen(eltern);
+    EXPECT_TRUE(form.lbHelp->text().contains("href=\"konfiguration_ordner_sonderregeln.htm\""));
 }
 
 TEST_F(FolderPage, ShowingTheDefaultEntryClampsTenToNineOnlyWhenTheSliderMoves) {

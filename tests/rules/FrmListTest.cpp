@@ -80,9 +80,12 @@ TEST_F(FrmListTest, AddEditDelete) {
     EXPECT_TRUE(editor.Bearbeitungsmodus);
 
     liste.lvSonder->clearSelection();
-    waehle(0);
+    liste.lvSonder->setCurrentItem(liste.lvSonder->topLevelItem(0));
     liste.btnDelete->click();
     EXPECT_EQ(zeilen(), QStringList{"BAK=*.t"});
+    // No row is left selected: pressing "Löschen" again deletes nothing.
+    EXPECT_FALSE(liste.btnDelete->isEnabled());
+    liste.btnDelete->click();
     EXPECT_EQ(regeln.anzahl(), 1);
     EXPECT_EQ(aenderungen, 4);
     EXPECT_TRUE(hinweise.gezeigt().isEmpty());
