@@ -49,7 +49,7 @@ void setFinalVersion(ZipEntry& entry) {
                                                                                   : 20;
 }
 
-void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate_compressor* look) {
+void compressInMemory(AddJob& job, const FileDeflaters& deflaters, libdeflate_compressor* look) {
     struct stat before {};
     Fd fd = openSource(job, before);
     if (!fd)
@@ -74,6 +74,7 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate
     entry.crc = libdeflate_crc32(0, content.data(), size);
     entry.uncompressedSize = size;
     std::vector<uint8_t> packed;
+    libdeflate_compressor* compressor = deflaters.forSize(size);
     if (!job.store && compressor != nullptr && size > 0 &&
         worthDeflating(look, content.data(), size)) {
         // An output that does not fit in less than the input means deflate does not pay.
@@ -101,9 +102,9 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate
     job.data = std::move(content);
 }
 
-void compressGuarded(AddJob& job, libdeflate_compressor* compressor, libdeflate_compressor* look) {
+void compressGuarded(AddJob& job, const FileDeflaters& deflaters, libdeflate_compressor* look) {
     try {
-        compressInMemory(job, compressor, look);
+        compressInMemory(job, deflaters, look);
     } catch (const std::bad_alloc&) {
         job.error = QIB_ERR_MEMORY;
         job.data = {};
@@ -155,8 +156,7 @@ CompressionPool::~CompressionPool() {
 }
 
 void CompressionPool::run() {
-    CompressorPtr compressor(level_ > 0 ? libdeflate_alloc_compressor(libdeflateLevel(level_))
-                                        : nullptr);
+    const FileDeflaters deflaters(level_);
     const CompressorPtr look = makeLookCompressor();
     std::unique_lock lock(mutex_);
     while (true) {
@@ -175,10 +175,10 @@ void CompressionPool::run() {
         costs_[index] = cost;
         states_[index] = State::Busy;
         lock.unlock();
-        if (level_ > 0 && !compressor)
+        if (!deflaters.ready())
             jobs_[index].error = QIB_ERR_MEMORY;
         else
-            compressGuarded(jobs_[index], compressor.get(), look.get());
+            compressGuarded(jobs_[index], deflaters, look.get());
         lock.lock();
         states_[index] = State::Done;
         changed_.notify_all();
@@ -235,7 +235,7 @@ Pump pumpStored(int fd, uint64_t size, Emit&& emit, Progress&& progress, Pumped&
 template <typename Emit, typename Progress>
 Pump pumpDeflated(int fd, uint64_t size, int level, Emit&& emit, Progress&& progress,
                   Reporter& reporter, Pumped& pumped) {
-    PartCompressor parts(libdeflateLevel(level), kPartThreads);
+    PartCompressor parts(level, kPartThreads);
     uint64_t queued = 0;
     while (queued < size || parts.pending() > 0) {
         while (queued < size && parts.pending() < kPartsInFlight) {

@@ -1,7 +1,7 @@
-// Compresses a large file part by part on worker threads, each part on its own with
-// libdeflate, and hands the parts back in order as pieces of one deflate stream. zlib
-// streaming a large file on one thread left the other core idle and was the slowest step of
-// a first backup.
+// Compresses a large file part by part on worker threads, each part on its own (with
+// libdeflate, or at level 9 with zlib and the end of the part before as its history), and
+// hands the parts back in order as pieces of one deflate stream. zlib streaming a large file
+// on one thread left the other core idle and was the slowest step of a first backup.
 #pragma once
 
 #include "format/Reporter.h"
@@ -25,7 +25,8 @@ public:
         bool outOfMemory = false;    // the part could not be made
     };
 
-    PartCompressor(int libdeflateLevel, unsigned threads);
+    // `level` is the user's level 1 to 9.
+    PartCompressor(int level, unsigned threads);
     ~PartCompressor();
     PartCompressor(const PartCompressor&) = delete;
     PartCompressor& operator=(const PartCompressor&) = delete;
@@ -41,6 +42,7 @@ public:
 private:
     struct Slot {
         std::vector<uint8_t> data;
+        std::vector<uint8_t> history; // the end of the part before, for zlib
         bool last = false;
         bool started = false;
         bool done = false;
@@ -52,6 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Slot> slots_; // in file order; the front is the next to hand back
+    std::vector<uint8_t> history_; // the end of the part submitted last
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
