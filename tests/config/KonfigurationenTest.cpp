@@ -7,7 +7,7 @@
 #include "config/Benutzerdaten.h"
 #include "config/DateiZugriff.h"
 #include "config/DatumZeit.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "password/GespeichertesPasswort.h"
 
 #include <gtest/gtest.h>

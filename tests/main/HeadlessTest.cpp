@@ -4,7 +4,7 @@
 // error with one progress line per folder, questions take the answer that changes nothing, and
 // the exit status tells the outcome. The child gets a throw-away home and configuration
 // folder, a recorded shutdown and neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM.
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "config/IniDatei.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
