@@ -1,6 +1,5 @@
 #include "archive/ArchiveRun.h"
 
-#include "archive/ArchiveNaming.h"
 #include "password/GespeichertesPasswort.h"
 #include "platform/Dateisystem.h"
 

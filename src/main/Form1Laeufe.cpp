@@ -1,7 +1,6 @@
 // The main window's commands that start runs over the archives, delete them, and change the
 // archive password.
 
-#include "archive/ArchiveNaming.h"
 #include "archive/frmArchive.h"
 #include "config/Laufbilanz.h"
 #include "event/NoticeForm.h"
@@ -9,6 +8,7 @@
 #include "main/Form1.h"
 #include "main/Zielordner.h"
 #include "password/frmSetPassword.h"
+#include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <unistd.h>
 
 namespace qib {
 
@@ -97,6 +96,31 @@ int vom_datentraeger_lesen(const QByteArray& pfad) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
     return fehler;
+}
+
+namespace {
+
+// mkdir -p; an existing folder is fine, other failures show in the file creation after it.
+void ordner_anlegen(const QByteArray& ordner) {
+    for (qsizetype slash = ordner.indexOf('/', 1); slash >= 0; slash = ordner.indexOf('/', slash + 1))
+        ::mkdir(ordner.left(slash).constData(), 0777);
+    ::mkdir(ordner.constData(), 0777);
+}
+
+} // namespace
+
+bool schreibtest(const QByteArray& ordner) {
+    QByteArray o = ordner;
+    if (o.endsWith('/'))
+        o.chop(1);
+    ordner_anlegen(o);
+    const QByteArray datei = o + "/##tmp##qib.tmp";
+    const int fd = ::open(datei.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(datei.constData());
+    return true;
 }
 
 } // namespace qib

@@ -43,4 +43,8 @@ public:
 // failed sync means data that never reached the device).
 int vom_datentraeger_lesen(const QByteArray& pfad);
 
+// Whether a file can be created in the folder: creates the folder with its parents, then
+// creates and removes "##tmp##qib.tmp" in it. Never throws; the folders it made stay.
+bool schreibtest(const QByteArray& ordner);
+
 } // namespace qib

@@ -3,7 +3,7 @@
 // and the user.ini values of one configuration.
 #include "config/Konfigurationen.h"
 
-#include "archive/ArchiveNaming.h"
+#include "archive/Archivbenennung.h"
 #include "config/Benutzerdaten.h"
 #include "config/DateiZugriff.h"
 #include "config/DatumZeit.h"
