@@ -111,7 +111,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::sitzung_beenden);
 
-    ItemTreeEx_.OnRequestDataSize = &TForm1::ItemTreeRequestDataSize;
+    ItemTreeEx_.OnRequestDataSize = &Konfigurationslader::datengroesse;
+    // The line edits edit the state: a text set on them (the wizard's target) goes there. A
+    // text that only shows the state changes nothing, so that a path that is no UTF-8 keeps
+    // its bytes.
+    const auto bearbeitet = [](QLineEdit* feld, QByteArray& pfad) {
+        connect(feld, &QLineEdit::textChanged, feld, [&pfad](const QString& text) {
+            if (text != QString::fromUtf8(pfad))
+                pfad = text.toUtf8();
+        });
+    };
+    bearbeitet(edTargetPath, zustand_.Zielpfad);
+    bearbeitet(edExtractBase, zustand_.Basispfad);
     // activated, not currentIndexChanged: refilling or selecting from a record must not write.
     connect(comboArchiveOnly, &QComboBox::activated, this, &TForm1::cbArchiveOnlyClick);
     connect(comboArchiveExclude, &QComboBox::activated, this, &TForm1::cbArchiveExcludeClick);

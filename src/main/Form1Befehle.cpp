@@ -13,12 +13,12 @@
 #include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 #include "platform/Hilfe.h"
+#include "platform/Programmordner.h"
 #include "platform/Starteintraege.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,25 +47,21 @@ void TForm1::befehle_verbinden() {
     connect(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
 }
 
-QByteArray TForm1::programmdatei() {
-    return QFile::encodeName(QCoreApplication::applicationFilePath());
-}
-
 void TForm1::btnSelectTargetDirClick() {
     if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
-        edTargetPath->setText(QString::fromUtf8(sicherungsordner(*ordner, baum_.stil())));
+        zielpfad_setzen(sicherungsordner(*ordner, baum_.stil()));
 }
 
 void TForm1::Button4Click() {
     if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
-        edExtractBase->setText(QString::fromUtf8(*ordner));
+        basispfad_setzen(*ordner);
 }
 
 void TForm1::cbWindowsStartClick(bool angekreuzt) {
     // The box keeps its new state even when the entry cannot be written.
     try {
         if (angekreuzt)
-            Autostart::schreiben(programmdatei());
+            Autostart::schreiben(qib::programmdatei());
         else
             Autostart::loeschen();
     } catch (const std::exception& fehler) {
@@ -79,7 +75,7 @@ void TForm1::Button1Click() {
 
 void TForm1::verknuepfung_anlegen(const QByteArray& argumente, const QByteArray& name) {
     try {
-        desktop_verknuepfung_schreiben(desktop_ordner(), name, programmdatei(),
+        desktop_verknuepfung_schreiben(desktop_ordner(), name, qib::programmdatei(),
                                        zustand_.Programmordner, argumente);
     } catch (const std::exception& fehler) {
         fehler_melden(fehler);
@@ -93,8 +89,7 @@ void TForm1::Info1Click() {
     TfrmInfo& info = *Fenster::aktuell().frmInfo;
     info.lbInfo->setText("Sicherungsdatei für '" + QString::fromUtf8(knoten->Caption) + "':");
     const QByteArray archiv =
-        Archivbenennung(baum_, edTargetPath->text().toUtf8(), zustand_.KonfigName)
-            .archivdatei(knoten);
+        Archivbenennung(baum_, zustand_.Zielpfad, zustand_.KonfigName).archivdatei(knoten);
     info.edInfo->setText(baum_.dateisystem().datei_existiert(archiv) ? QString::fromUtf8(archiv)
                                                                      : "--Keine Sicherung--");
     Dialogs::aktuell().modal(info);

@@ -9,7 +9,6 @@
 #include "password/frmSetPassword.h"
 #include "platform/Dialogs.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -28,20 +27,14 @@ void TForm1::laeufe_verbinden() {
     });
 }
 
-RunConfig TForm1::laufeinstellungen() const {
-    return {edTargetPath->text().toUtf8(), zustand_.KonfigName, edExtractBase->text().toUtf8(),
-            zustand_.Passwort};
-}
-
 void TForm1::toolbArchiveClick() {
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
     Hinweise& hinweise = *Fenster::aktuell().noticeForm;
-    lauf.Lauf().ModusWiederherstellen = false;
-    lauf.Lauf().ModusSichern = true;
+    lauf.Lauf().Modus = Laufart::Sichern;
     const bool ordner = mindestens_zwei_knoten(baum_);
     if (!ordner)
         hinweise.AddEvent("Sie haben keine Verzeichnisse zum Sichern ausgewählt.", Warnung);
-    const bool ziel = !edTargetPath->text().isEmpty();
+    const bool ziel = !zustand_.Zielpfad.isEmpty();
     if (!ziel)
         hinweise.AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", Warnung);
     hinweise.ShowEvents();
@@ -53,7 +46,7 @@ void TForm1::toolbArchiveClick() {
 
 void TForm1::btnRestoreClick() {
     Hinweise& hinweise = *Fenster::aktuell().noticeForm;
-    const QByteArray basis = edExtractBase->text().toUtf8();
+    const QByteArray& basis = zustand_.Basispfad;
     if (basis.isEmpty()) {
         hinweise.AddEvent("Bitte geben Sie zuerst einen Zielpfad an.", Warnung);
         hinweise.ShowEvents();
@@ -65,8 +58,7 @@ void TForm1::btnRestoreClick() {
         return;
     }
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
-    lauf.Lauf().ModusSichern = false;
-    lauf.Lauf().ModusWiederherstellen = true;
+    lauf.Lauf().Modus = Laufart::Wiederherstellen;
     lauf.exec();
 }
 
@@ -76,8 +68,7 @@ void TForm1::Button2Click() {
                                      Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
-    lauf.Lauf().ModusSichern = false;
-    lauf.Lauf().ModusWiederherstellen = false;
+    lauf.Lauf().Modus = Laufart::Aufraeumen;
     lauf.exec();
 }
 
@@ -93,11 +84,11 @@ void TForm1::alle_archive_loeschen() {
         return;
     // Without a target path there are no archives, and their names would point into the
     // current folder: only the tags are emptied.
-    if (edTargetPath->text().isEmpty()) {
+    if (zustand_.Zielpfad.isEmpty()) {
         baum_.alle_knoten([](FolderNode* knoten) { knoten->Daten.ArchiveTag.setText({}); });
         return;
     }
-    const Archivbenennung benennung(baum_, edTargetPath->text().toUtf8(), zustand_.KonfigName);
+    const Archivbenennung benennung(baum_, zustand_.Zielpfad, zustand_.KonfigName);
     loesche_archive(baum_, benennung, baum_.topLevel().front().get());
 }
 

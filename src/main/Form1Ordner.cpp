@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSlider>
 #include <QTreeView>
 
@@ -97,7 +96,7 @@ void TForm1::ordner_entfernen() {
     }
     // The archives of the node and of everything below it go with it. Without a target path
     // there are none, and the names would point into the current folder.
-    const QByteArray ziel = edTargetPath->text().toUtf8();
+    const QByteArray& ziel = zustand_.Zielpfad;
     if (!ziel.isEmpty()) {
         const Archivbenennung benennung(baum_, ziel, zustand_.KonfigName);
         ::unlink(benennung.archivdatei(knoten).constData());

@@ -2,13 +2,8 @@
 // session's log-off query, and the window placement.
 #include "main/Form1.h"
 
-#include "config/Konfigurationen.h"
 #include "background/Hintergrundsteuerung.h"
-#include "platform/Programmordner.h"
 #include "platform/Registry.h"
-#include "platform/Starteintraege.h"
-
-#include <QCheckBox>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -42,22 +37,13 @@ void TForm1::FormShow() {
     seite_sperren();
     // A program that is already ending (chooser cancelled, configuration unreadable) asks
     // nothing more: no modal dialog would run once the application has been told to end.
-    if (zustand_.Argument1.isEmpty() && !nichtSpeichern_)
+    if (zustand_.Argument1.isEmpty() && !zustand_.NichtSpeichern)
         pruefe_update(false);
 }
 
 void TForm1::lade_registry() {
-    // The autostart entry ticks its box exactly when it holds a command; ticking runs the
-    // box's handler, which rewrites the entry with the program's current path.
-    cbWindowsStart->setChecked(!Autostart::lesen().isEmpty());
-    const Registry registry;
-    zustand_.KonfigName = registry.text("UserID").value_or(QByteArray());
-    if (zustand_.KonfigName.isEmpty())
-        zustand_.KonfigName = windows_benutzer();
-    zustand_.Programmordner = Programmordner();
-    hintergrund_->registry_lesen(registry);
-    if (zustand_.KonfigName != NeuerBenutzerMarke)
-        lade_benutzerdaten();
+    lader().lade_registry();
+    pfade_anzeigen();
 }
 
 // The configuration's loaders and speicher_einstellungen are in Form1Einstellungen.cpp, the

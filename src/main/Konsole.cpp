@@ -1,9 +1,6 @@
 #include "main/Konsole.h"
 
-#include "event/NoticeForm.h"
-#include "event/Notices.h"
-
-#include <QListWidget>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -29,34 +26,39 @@ QByteArray hinweiszeile(const QByteArray& text, int kind) {
     return art + text;
 }
 
-Knopf KonsolenDialogs::nachricht(QWidget*, Nachrichtart art, const QString&, const QString& text,
-                                 Knoepfe knoepfe) {
-    if (art != Nachrichtart::Frage)
-        konsole_zeile(hinweiszeile(text.toUtf8(), art == Nachrichtart::Fehler    ? Fehler
-                                                  : art == Nachrichtart::Warnung ? Warnung
-                                                                                 : Information));
-    for (Knopf k : {Knopf::Abbrechen, Knopf::Nein, Knopf::Ok})
-        if (knoepfe.testFlag(k))
-            return k;
-    return Knopf::Keiner;
+void KonsolenHinweise::AddEvent(const QByteArray& text, int kind) {
+    offen_.AddEvent(text, kind);
 }
 
-int KonsolenDialogs::modal(QDialog& dialog) {
-    // The notices window shows its notices; they are written out and it closes as read.
-    if (auto* hinweise = qobject_cast<TnoticeForm*>(&dialog)) {
-        for (int i = 0; i < hinweise->lvEventView->count(); ++i) {
-            const QListWidgetItem* eintrag = hinweise->lvEventView->item(i);
-            // Each entry's text begins with the blank the window puts in front.
-            konsole_zeile(
-                hinweiszeile(eintrag->text().mid(1).toUtf8(), eintrag->data(Qt::UserRole).toInt()));
-        }
-        return QDialog::Accepted;
-    }
-    return QDialog::Rejected;
+void KonsolenHinweise::ShowEvents() {
+    for (const HinweisListe::Hinweis& hinweis : offen_.offen())
+        konsole_zeile(hinweiszeile(hinweis.Text, hinweis.Art));
+    offen_ = HinweisListe();
 }
 
-std::optional<QByteArray> KonsolenDialogs::ordner_waehlen(QWidget*, const QString&) {
-    return std::nullopt;
+void KonsolenAnsicht::nachrichten_verarbeiten() {
+    QCoreApplication::processEvents();
+}
+
+void KonsolenAnsicht::fehlerbericht(const QByteArray& message) {
+    konsole_zeile(hinweiszeile(message, Fehler));
+}
+
+void KonsolenAnsicht::ordner_gesichert(const QByteArray& path, bool gesichert) {
+    konsole_zeile((gesichert ? "Gesichert: " : "Nicht gesichert: ") + path);
+}
+
+Konfigurationslader::Haken konsolen_haken(Programmdaten& daten) {
+    Konfigurationslader::Haken haken;
+    haken.registry_gelesen = [&daten](bool, const Hintergrundwerte& werte) {
+        daten.hintergrund = werte;
+    };
+    haken.standard_anlegen = [&daten] { daten.baum.standard_anlegen(); };
+    haken.waehlen = [](const QList<QByteArray>&, QByteArray&) { return KonfigWahl::Abbrechen; };
+    haken.fehler_melden = [](const std::exception& fehler) {
+        konsole_zeile(hinweiszeile(QByteArray(fehler.what()), Fehler));
+    };
+    return haken;
 }
 
 } // namespace qib

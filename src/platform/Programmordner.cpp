@@ -14,4 +14,8 @@ QByteArray Programmordner() {
     return folder;
 }
 
+QByteArray programmdatei() {
+    return QFile::encodeName(QCoreApplication::applicationFilePath());
+}
+
 } // namespace qib

@@ -9,4 +9,7 @@ namespace qib {
 // portable installs use it). Always ends with "/". A byte string, like every path here.
 QByteArray Programmordner();
 
+// The full path of the program file, as the autostart entry and the desktop links start it.
+QByteArray programmdatei();
+
 } // namespace qib

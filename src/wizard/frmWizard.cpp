@@ -313,7 +313,7 @@ void TfrmWizard::WizardFinish() {
     }
     if (Form1->isVisible())
         Form1->ItemTree->expand(Form1->ItemTree->currentIndex());
-    Form1->edTargetPath->setText(edTarget->text());
+    Form1->zielpfad_setzen(edTarget->text().toUtf8());
     accept();
 }
 

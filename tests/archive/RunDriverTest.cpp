@@ -98,13 +98,11 @@ struct RunDriver : ::testing::Test {
     bool log_geschrieben() const { return existiert(naming.logdatei()); }
 
     void sichern() {
-        lauf.ModusSichern = true;
-        lauf.ModusWiederherstellen = false;
+        lauf.Modus = Laufart::Sichern;
         lauf.ausfuehren(config);
     }
     void aufraeumen() {
-        lauf.ModusSichern = false;
-        lauf.ModusWiederherstellen = false;
+        lauf.Modus = Laufart::Aufraeumen;
         lauf.ausfuehren(config);
     }
     QList<HinweisListe::Hinweis> gezeigt() const { return hinweise.gezeigt(); }
@@ -315,8 +313,7 @@ TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPasswo
             lauf.ZipEngine1PasswordError(neu, 0);
         }
     };
-    lauf.ModusSichern = false;
-    lauf.ModusWiederherstellen = true;
+    lauf.Modus = Laufart::Wiederherstellen;
     lauf.ausfuehren(config);
 
     EXPECT_EQ(view.Maximum, 3);

@@ -74,15 +74,14 @@ struct RunEndToEnd : ::testing::Test {
         fenster.Einstellungen = [this] { return RunConfig{o.ziel, "Test", basis, passwort}; };
         o.baum.NachrichtenVerarbeiten = [] { QCoreApplication::processEvents(); };
     }
-    void lauf(bool sichern, bool wiederherstellen) {
-        fenster.Lauf().ModusSichern = sichern;
-        fenster.Lauf().ModusWiederherstellen = wiederherstellen;
+    void lauf(Laufart art) {
+        fenster.Lauf().Modus = art;
         fenster.findChild<QProgressBar*>("pbArchiveEntire")->setMaximum(10001);
         fenster.exec();
     }
-    void sichern() { lauf(true, false); }
-    void wiederherstellen() { lauf(false, true); }
-    void aufraeumen() { lauf(false, false); }
+    void sichern() { lauf(Laufart::Sichern); }
+    void wiederherstellen() { lauf(Laufart::Wiederherstellen); }
+    void aufraeumen() { lauf(Laufart::Aufraeumen); }
     QByteArray archiv(const FolderNode* node) const {
         return Archivbenennung(o.baum, o.ziel, "Test").archivdatei(node);
     }

@@ -275,4 +275,33 @@ TEST_F(Einstellungen, AnUnreadableUserIniIsReportedAndNothingIsSaved) {
     EXPECT_TRUE(dialoge.protokoll()[1].startsWith("nachricht")) << dialoge.protokoll()[1].toStdString();
 }
 
+// The paths live in the window's state; the line edits only show them. A path whose bytes are
+// no UTF-8 (a folder of an older system) goes from user.ini to the run and back unchanged.
+TEST_F(Einstellungen, PathsThatAreNoUtf8KeepTheirBytes) {
+    const QByteArray ziel = "/srv/Sicherung \xe4\xf6/";
+    const QByteArray basis = "/home/anna/M\xfcll";
+    {
+        ScriptedDialogs dialoge;
+        dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        form.FormShow();
+        form.zielpfad_setzen(ziel);
+        form.basispfad_setzen(basis);
+        EXPECT_EQ(form.edTargetPath->text(), QString::fromUtf8(ziel));
+        form.FormClose();
+    }
+    const QByteArray ini = datei("user.ini");
+    EXPECT_TRUE(ini.contains("TargetPath=" + ziel + "\r\n")) << ini.toStdString();
+
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    EXPECT_EQ(form.zustand().Zielpfad, ziel);
+    EXPECT_EQ(form.zustand().Basispfad, basis);
+    form.FormClose();
+    EXPECT_EQ(datei("user.ini"), ini);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "main/frmInfo.h"
 #include "password/frmSetPassword.h"
 #include "platform/Hilfe.h"
+#include "platform/Programmordner.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Starteintraege.h"
 #include "rules/FrmEditList.h"
@@ -115,7 +116,7 @@ TEST_F(Befehle, TargetChooserAppendsQibSaveAndCancelChangesNothing) {
 
 TEST_F(Befehle, WindowsStartBoxWritesAndDeletesTheAutostartEntry) {
     form->cbWindowsStart->setChecked(true);
-    EXPECT_EQ(Autostart::lesen(), exec_zeile(TForm1::programmdatei(), "/archive"));
+    EXPECT_EQ(Autostart::lesen(), exec_zeile(programmdatei(), "/archive"));
     form->cbWindowsStart->setChecked(false);
     EXPECT_TRUE(Autostart::lesen().isEmpty());
     EXPECT_TRUE(dialoge.protokoll().isEmpty());
@@ -125,7 +126,7 @@ TEST_F(Befehle, EveryStartRewritesAnExistingEntryWithTheCurrentProgramPath) {
     Autostart::schreiben("/alter/ort/qibarchiver");
     form->FormShow();
     EXPECT_TRUE(form->cbWindowsStart->isChecked());
-    EXPECT_EQ(Autostart::lesen(), exec_zeile(TForm1::programmdatei(), "/archive"));
+    EXPECT_EQ(Autostart::lesen(), exec_zeile(programmdatei(), "/archive"));
 
     // Without an entry the box stays unticked and no entry appears.
     Autostart::loeschen();
@@ -143,7 +144,7 @@ TEST_F(Befehle, ErstellenTwiceLeavesOneDesktopLink) {
     EXPECT_EQ(TempOrdner::eintraege_von(temp.pfad() + "Schreibtisch"), QList<QByteArray>{name});
     const QByteArray link = datei_lesen(temp.pfad() + "Schreibtisch/" + name);
     EXPECT_TRUE(link.contains(
-        "\nExec=" + exec_zeile(TForm1::programmdatei(), "/archive /askreboot") + "\n"))
+        "\nExec=" + exec_zeile(programmdatei(), "/archive /askreboot") + "\n"))
         << link.constData();
     EXPECT_TRUE(link.contains("\nPath=" + temp.pfad() + "programm/\n")) << link.constData();
     EXPECT_TRUE(dialoge.protokoll().isEmpty());
