@@ -50,8 +50,9 @@ public:
     FolderTreeModel& baummodell() { return *modell_; }
 
     // --- start and end ---
-    // The show handler: runs the loaders below in this order. Runs whenever the window becomes
-    // visible, and is called directly by the unattended start, which keeps the window hidden.
+    // The show handler: loads the configuration (Konfigurationslader::laden), then runs the
+    // steps below in this order. Runs whenever the window becomes visible, and is called
+    // directly by the unattended start, which keeps the window hidden.
     void FormShow();
     // Whether the window may close; background archiving may decide otherwise.
     bool FormCloseQuery();
@@ -63,11 +64,7 @@ public:
     // The unattended mode neither restores nor saves the window placement.
     void setPlatzierungAktiv(bool aktiv) { platzierungAktiv_ = aktiv; }
 
-    // The show handler's steps, in order: the loader's steps, each followed by what the window
-    // shows of it, then the window's own.
-    void lade_registry();
-    void lade_konfiguration();
-    void lade_regeln();
+    // The show handler's steps after the loader's, in order.
     void fuelle_regellisten();
     void seite_sperren();
     void pruefe_update(bool vonHand);

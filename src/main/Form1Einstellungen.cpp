@@ -12,10 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include <exception>
 
@@ -66,18 +64,6 @@ void TForm1::zielpfad_setzen(const QByteArray& pfad) {
 void TForm1::basispfad_setzen(const QByteArray& pfad) {
     zustand_.Basispfad = pfad;
     pfade_anzeigen();
-}
-
-void TForm1::lade_konfiguration() {
-    lader().lade_konfiguration();
-    pfade_anzeigen();
-    // The program ends as soon as the message loop runs, without the close handler's save.
-    if (zustand_.NichtSpeichern)
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-}
-
-void TForm1::lade_regeln() {
-    lader().lade_regeln();
 }
 
 void TForm1::fuelle_regellisten() {

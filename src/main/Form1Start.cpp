@@ -6,10 +6,12 @@
 #include "platform/Registry.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace qib {
 
@@ -30,20 +32,19 @@ void TForm1::FormShow() {
         zustand_.TrayRueckkehr = false;
         return;
     }
-    lade_registry();
-    lade_konfiguration();
-    lade_regeln();
+    // The loader shows the registry values through its hooks, and the paths in the line edits
+    // before the first-steps wizard; the window then shows what it loaded.
+    lader().laden();
+    pfade_anzeigen();
+    // The program ends as soon as the message loop runs, without the close handler's save.
+    if (zustand_.NichtSpeichern)
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     fuelle_regellisten();
     seite_sperren();
     // A program that is already ending (chooser cancelled, configuration unreadable) asks
     // nothing more: no modal dialog would run once the application has been told to end.
     if (zustand_.Argument1.isEmpty() && !zustand_.NichtSpeichern)
         pruefe_update(false);
-}
-
-void TForm1::lade_registry() {
-    lader().lade_registry();
-    pfade_anzeigen();
 }
 
 // The configuration's loaders and speicher_einstellungen are in Form1Einstellungen.cpp, the

@@ -47,6 +47,15 @@ public:
     // (Hauptzustand::NichtSpeichern).
     bool laden();
 
+    // Saves the registry values (with the background values given), user.ini, the settings
+    // file and the rules file. A failing step stops the save there and is reported: the files
+    // of the later steps keep their old content. Nothing is saved once NichtSpeichern is set.
+    void speichern(const Hintergrundwerte& hintergrund);
+
+    // The size of a node's record in the settings file.
+    static void datengroesse(TTreeViewEx& sender, FolderNode* node, int& size);
+
+private:
     // The autostart entry (rewritten with the program's path when there is one), the
     // configuration name, the program folder and the background values; then the user.ini
     // values unless the next start is to offer the configuration chooser.
@@ -58,15 +67,6 @@ public:
     void lade_konfiguration();
     void lade_regeln();
 
-    // Saves the registry values (with the background values given), user.ini, the settings
-    // file and the rules file. A failing step stops the save there and is reported: the files
-    // of the later steps keep their old content. Nothing is saved once NichtSpeichern is set.
-    void speichern(const Hintergrundwerte& hintergrund);
-
-    // The size of a node's record in the settings file.
-    static void datengroesse(TTreeViewEx& sender, FolderNode* node, int& size);
-
-private:
     Konfigurationsteile Teile;
     Hinweise& Meldungen;
     Haken Hooks;
