@@ -143,6 +143,35 @@ TEST_F(HostileArchiveTest, LyingSizesAndBrokenDataWriteNoFile)
     }
 }
 
+TEST_F(HostileArchiveTest, EncryptedEntryTooShortForItsHeaderIsRefusedAndTheRestRestored)
+{
+    // Fewer data bytes than the 12-byte encryption header; good files queued around it.
+    for (size_t length : {size_t{0}, size_t{1}, size_t{11}}) {
+        SCOPED_TRACE(length);
+        std::vector<RawEntry> entries;
+        for (int i = 0; i < 40; ++i) {
+            if (i == 20) {
+                RawEntry damaged{"kurz.txt", std::string(length, 'x')};
+                damaged.flags = 1;
+                entries.push_back(damaged);
+            }
+            entries.push_back(RawEntry{"gut" + std::to_string(i) + ".txt", sampleText(20000, i), 8});
+        }
+        ExtractOptions options;
+        options.password = "pw";
+        EXPECT_EQ(extractRaw(buildZip(entries), options), 40) << log.dump();
+        EXPECT_TRUE(log.hasMessage(QIB_ERR_FORMAT)) << log.dump();
+        const auto skipped = log.withAction(QIB_ACTION_SKIPPED);
+        ASSERT_EQ(skipped.size(), 1u);
+        EXPECT_EQ(skipped[0].text, "kurz.txt");
+        const auto files = written();
+        EXPECT_EQ(files.size(), 40u);
+        for (const auto& [name, content] : files)
+            EXPECT_EQ(name.find(".qibunz-"), std::string::npos) << name;
+        fs::remove_all(temp / "ziel");
+    }
+}
+
 TEST_F(HostileArchiveTest, BrokenDirectoriesAndExtraFieldsAreReportedNotTrusted)
 {
     const std::string good = buildZip({RawEntry{"a.txt", "a"}, RawEntry{"b.txt", "b"}});

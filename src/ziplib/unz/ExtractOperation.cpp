@@ -58,14 +58,6 @@ unsigned workerCount()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
-std::string joined(const std::vector<std::string>& components, size_t count)
-{
-    std::string path;
-    for (size_t i = 0; i < count; ++i)
-        (path += components[i]) += '/';
-    return path;
-}
-
 class ExtractOperation {
 public:
     ExtractOperation(const UnzipCommand& command, Reporter& reporter)
@@ -131,6 +123,10 @@ void ExtractOperation::refuse(std::unique_ptr<FileJob> job, QibSkipType type, Qi
 {
     job->refusal = Refusal{type, code, sysError, std::move(why)};
     job->folder.reset();
+    // A refused file takes no name, so it holds no place among the queued names (an entry
+    // refused after its name was chosen, such as one too short for its encryption header,
+    // would otherwise be taken out of them without ever having been put in).
+    job->path.clear();
     runner_->submit(std::move(job));
 }
 

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -25,6 +28,39 @@ bool makeFolders(const std::string& path)
     return true;
 }
 
+constexpr char kTempPrefix[] = ".qibunz-";
+constexpr size_t kTempPrefixLength = sizeof kTempPrefix - 1;
+constexpr size_t kTempNameLength = kTempPrefixLength + 8;
+
+bool isTempName(std::string_view name)
+{
+    return name.size() == kTempNameLength && name.substr(0, kTempPrefixLength) == kTempPrefix &&
+           name.find_first_not_of("0123456789abcdef", kTempPrefixLength) == std::string_view::npos;
+}
+
+// Removes the temporary files that extractions killed while writing left in a folder: files
+// of our own name pattern only, and only those whose lock no running extraction holds.
+void sweepTempFiles(int folderFd)
+{
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR* listing = ::fdopendir(listFd);
+    if (listing == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    while (const dirent* item = ::readdir(listing)) {
+        if (!isTempName(item->d_name))
+            continue;
+        const Fd file(::openat(folderFd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(folderFd, item->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 } // namespace
 
 bool OutputTree::open(const std::string& baseFolder)
@@ -34,6 +70,14 @@ bool OutputTree::open(const std::string& baseFolder)
     if (!base_ && errno == ENOENT && makeFolders(path))
         base_.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return static_cast<bool>(base_);
+}
+
+std::string joined(const std::vector<std::string>& components, size_t count)
+{
+    std::string path;
+    for (size_t i = 0; i < count; ++i)
+        (path += components[i]) += '/';
+    return path;
 }
 
 Fd OutputTree::folder(const std::vector<std::string>& components, size_t count, bool create)
@@ -49,6 +93,8 @@ Fd OutputTree::folder(const std::vector<std::string>& components, size_t count, 
         }
         current = std::move(next);
     }
+    if (current && create && swept_.insert(joined(components, count)).second)
+        sweepTempFiles(current.get());
     return current;
 }
 
@@ -67,13 +113,19 @@ bool OutputFileWriter::open()
         if (getrandom(&random, sizeof random, 0) != sizeof random)
             return false;
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, ".qibunz-%08x", random);
+        std::snprintf(buffer, sizeof buffer, "%s%08x", kTempPrefix, random);
         tempName_ = buffer;
         fd_.reset(::openat(folderFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!fd_ && errno != EEXIST)
             return false;
     }
     created_ = static_cast<bool>(fd_);
+    if (created_) {
+        // The lock tells a sweep in another extraction that this file is being written. A
+        // duplicate holds it past the close in finish(), until the file has its name.
+        lock_.reset(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+        ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+    }
     return created_;
 }
 
@@ -99,6 +151,7 @@ bool OutputFileWriter::commit()
     if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) != 0)
         return false;
     committed_ = true;
+    lock_.reset();
     return true;
 }
 

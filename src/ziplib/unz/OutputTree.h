@@ -7,20 +7,27 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <vector>
 
 namespace qib::ziplib {
+
+// The first count components as a path below the base folder, each followed by "/".
+std::string joined(const std::vector<std::string>& components, size_t count);
 
 class OutputTree {
 public:
     // Opens the base folder, creating it with its parents when missing.
     bool open(const std::string& baseFolder);
     // The folder made of the first count components, created where missing; an invalid Fd
-    // (errno set) when it cannot be, or when a link or a file stands in its way.
+    // (errno set) when it cannot be, or when a link or a file stands in its way. The first
+    // time a folder is handed out for writing, the temporary files an earlier extraction
+    // left in it when it was killed are removed.
     Fd folder(const std::vector<std::string>& components, size_t count, bool create = true);
 
 private:
     Fd base_;
+    std::unordered_set<std::string> swept_; // folders below the base folder, "a/b/"
 };
 
 // Writes one file into a folder through a temporary file that takes its name only when
@@ -45,6 +52,7 @@ private:
     std::string name_;
     std::string tempName_;
     Fd fd_;
+    Fd lock_; // holds the file's lock from its creation until it has its name or is gone
     uint64_t position_ = 0;
     bool created_ = false;
     bool committed_ = false;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -72,7 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     run(archive, base, true);
     run(archive, base, false);
+    // Whatever became of the entries, no temporary file stays behind (unless the archive
+    // itself names files that way).
     std::error_code ignored;
+    const std::string_view tempPrefix = ".qibunz-";
+    const bool namedLikeTemp = std::string_view(reinterpret_cast<const char*>(data), size).find(tempPrefix) != std::string_view::npos;
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ignored);
+         !namedLikeTemp && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->path().filename().string().rfind(tempPrefix, 0) == 0)
+            std::abort();
     std::filesystem::remove_all(base, ignored);
     // Nothing may ever appear beside the base folder.
     for (const auto& item : std::filesystem::directory_iterator(scratch()))
