@@ -414,6 +414,36 @@ class Bench:
         self.scenario("100,000-entry directory", runs,
                       note=f"ours in-process read {statistics.median(inner):.3f} s (goal < 0.2 s)")
 
+    def verification(self, folders):
+        """A first backup at level 6 with the check after writing (Pruefen=1: every written
+        entry synced, dropped from the page cache and tested) against one without; ours only,
+        as the peers have no such step."""
+        states = self.work / "pruefen"
+        variants = {"without": b"0", "with": b"1"}
+        for name, value in variants.items():
+            self.prepare_state(states / name, 6, folders)
+            ini = states / name / "programm" / "user.ini"
+            text = ini.read_bytes()
+            assert b"Pruefen=0" in text
+            ini.write_bytes(text.replace(b"Pruefen=0", b"Pruefen=" + value))
+            self.copy_state(states / name, states / f"{name}_vorlage")
+        times = {n: [] for n in variants}
+        peaks = {n: 0.0 for n in variants}
+        for i in range(self.args.pairs + 1):
+            for n in variants:
+                self.copy_state(states / f"{n}_vorlage", states / n)
+                cmd, env = self.ours_archive(states / n)
+                s, mib = self.m.run(cmd, env)
+                if i > 0:  # the first round is the warm-up
+                    times[n].append(s)
+                peaks[n] = max(peaks[n], mib)
+        med = {n: statistics.median(v) for n, v in times.items()}
+        note = (f"first backup, level 6, check after writing: without {med['without']:.3f} s, "
+                f"with {med['with']:.3f} s = {med['with'] / med['without']:.2f} times "
+                f"(peak {peaks['without']:.1f} / {peaks['with']:.1f} MiB)")
+        print(note, flush=True)
+        self.rows.append(("  check after writing", None, None, note))
+
     def settings(self):
         f = self.work / "einstellungen_100000.dat"
         results = []
@@ -457,6 +487,8 @@ class Bench:
             self.directory()
         if want("settings"):
             self.settings()
+        if want("verify"):
+            self.verification(folders)
         if want("first9"):
             self.first_backup(9, folders)
         print(f"total {time.time() - t0:.0f} s", flush=True)
@@ -471,7 +503,7 @@ def parse():
                         "1 to 5 MB/s here; default: every round)")
     a.add_argument("--seed", type=int, default=9)
     a.add_argument("--work", default=os.environ.get("QIB_BENCH_DIR", "/tmp/qib-bench"))
-    a.add_argument("--only", help="comma-separated: first6,first9,nochange,changed,restore,cleanup,directory,settings")
+    a.add_argument("--only", help="comma-separated: first6,first9,nochange,changed,restore,cleanup,directory,settings,verify")
     args = a.parse_args()
     if args.pairs is None:
         args.pairs = 1 if args.size == "small" else 5

@@ -77,7 +77,9 @@ void Archivbenennung::log_schreiben(const QDateTime& jetzt, const QLocale& local
         baum_auflisten(Baum.topLevel().front().get(), zeilen, 0, true);
     const QByteArray datum = locale.toString(jetzt.date(), kurzes_datumsformat(locale)).toUtf8();
     const QByteArray zeit = locale.toString(jetzt.time(), langes_zeitformat(locale)).toUtf8();
-    schreibe_datei_atomar(logdatei(), backup_log_text(KonfigName, datum, zeit, zeilen));
+    // The log names every backed-up folder: for the user's eyes only.
+    schreibe_datei_atomar(logdatei(), backup_log_text(KonfigName, datum, zeit, zeilen),
+                          Lesbarkeit::Privat);
 }
 
 } // namespace qib

@@ -43,7 +43,7 @@ bool schreibtest(const QByteArray& ordner) {
         o.chop(1);
     ordner_anlegen(o);
     const QByteArray datei = o + "/##tmp##qib.tmp";
-    const int fd = ::open(datei.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(datei.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     ::close(fd);

@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include <QHash>
 #include <QtMath>
 
 #include <unistd.h>
@@ -178,12 +179,17 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
     job.RootDir = "'" + path + "'";
     job.AddCompLevel = e.Compression;
     job.AddEncrypt = !Config.Passwort.isEmpty();
+    job.Verschluesselungsart = Config.Verschluesselungsart;
     Zip.Password(Config.Passwort);
     job.FSpecArgs = einschluss_masken(Regeln, e.ArchiveOnly.text(), path);
     job.FSpecArgsExcl = ausschluss_masken(Regeln, e.ArchiveExclude.text(), path);
 
     if (!Abbruch) {
-        const ZipFehler fehler = Zip.AddFiles(job);
+        const QList<Eintragsstand> vorher =
+            Config.Pruefen ? Zip.Eintragsstaende() : QList<Eintragsstand>();
+        ZipFehler fehler = Zip.AddFiles(job);
+        if (!fehler && Config.Pruefen && !Aufgegeben)
+            fehler = archiv_pruefen(archive, vorher);
         melde_fehler(Naming->ordnerpfad(node), fehler);
         View.ordner_gesichert(Naming->ordnerpfad(node), !fehler);
     }
@@ -191,6 +197,33 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
         node->Daten.ArchiveTag.setText(QByteArray());
         Tree.geaendert(node);
     }
+}
+
+ZipFehler ArchiveRun::archiv_pruefen(const QByteArray& archive,
+                                     const QList<Eintragsstand>& vorher) {
+    // After AddFiles the engine holds the new directory; entries it holds unchanged were
+    // neither written nor moved by this run, and were checked when they were.
+    QHash<QByteArray, Eintragsstand> alt;
+    for (const Eintragsstand& e : vorher)
+        alt.insert(e.FileName, e);
+    QList<QByteArray> geschrieben;
+    for (const Eintragsstand& e : Zip.Eintragsstaende())
+        if (const auto it = alt.constFind(e.FileName); it == alt.cend() || *it != e)
+            geschrieben.append(e.FileName);
+    if (geschrieben.isEmpty())
+        return std::nullopt;
+
+    if (VorDerPruefung)
+        VorDerPruefung(archive);
+    const QByteArray praefix = "Prüfung nach dem Schreiben fehlgeschlagen: ";
+    // What the storage device holds is checked, not what the page cache kept of the writing.
+    if (const int fehler = vom_datentraeger_lesen(archive))
+        return praefix + QByteArray(std::generic_category().message(fehler).c_str());
+    if (const ZipFehler fehler = Zip.ZipFileName(archive))
+        return praefix + *fehler;
+    if (const ZipFehler fehler = Zip.TestFiles(geschrieben))
+        return praefix + *fehler;
+    return std::nullopt;
 }
 
 void ArchiveRun::archive_wiederherstellen(bool count_only) {

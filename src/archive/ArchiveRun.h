@@ -9,16 +9,21 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 namespace qib {
 
 // What the main window hands to a run: its target path (edTargetPath, ending with the
-// separator), the restore base folder (edExtractBase), the archive password (Passwort) and
-// the configuration's name (KonfigName).
+// separator), the restore base folder (edExtractBase), the archive password (Passwort) with
+// its method, the configuration's name (KonfigName) and whether a backup reads back and
+// tests what it wrote (cbVerifyArchives).
 struct RunConfig {
     QByteArray Zielpfad;
     QByteArray KonfigName;
     QByteArray Basispfad;
     QByteArray Passwort;
+    Verschluesselung Verschluesselungsart = Verschluesselung::Zip;
+    bool Pruefen = false;
 };
 
 // The progress kinds of the zip engine's OnProgress event, in their numeric order.
@@ -65,6 +70,10 @@ public:
     // walked the tree.
     bool gelaufen() const { return Gelaufen; }
 
+    // Called between the writing of an archive and its check, with the archive's path; tests
+    // damage the archive here to see that the check finds it.
+    std::function<void(const QByteArray& archiv)> VorDerPruefung;
+
     int Zaehler = 0;
     int entirePosition() const { return EntirePosition; }
     int entireMaximum() const { return EntireMaximum; }
@@ -78,6 +87,7 @@ private:
     void verschwundene_entfernen();
     void entire_step();
     void melde_fehler(const QByteArray& pfad, const ZipFehler& fehler);
+    ZipFehler archiv_pruefen(const QByteArray& archive, const QList<Eintragsstand>& vorher);
     QByteArray mit_trenner(QByteArray path) const;
 
     FolderTree& Tree;

@@ -32,22 +32,28 @@ public:
             names.append(entry.FileName);
         return names;
     }
+    QList<Eintragsstand> Eintragsstaende() const override {
+        QList<Eintragsstand> staende;
+        for (const ZipDirEntry& entry : Engine.Entries())
+            staende.append({entry.FileName, entry.LocalHeaderOffset64, entry.CompressedSize64,
+                            entry.Crc32});
+        return staende;
+    }
     void Password(const QByteArray& password) override { Engine.Password = password; }
     ZipFehler AddFiles(const AddJob& job) override {
         Engine.RootDir = job.RootDir;
         Engine.AddCompLevel = job.AddCompLevel;
         Engine.AddOptions.setFlag(AddEncrypt, job.AddEncrypt);
+        Engine.EncryptMethod = job.Verschluesselungsart == Verschluesselung::Aes256
+                                   ? TEncryptMethod::Aes256
+                                   : TEncryptMethod::Classic;
         Engine.FSpecArgs = job.FSpecArgs;
         Engine.FSpecArgsExcl = job.FSpecArgsExcl;
         Uebergangen.clear();
         Engine.AddFiles();
         // The library completes the archive without a file it cannot read or that changes
         // while it is read; that file is not backed up, so the folder counts as failed.
-        if (const ZipFehler fehler = ergebnis())
-            return fehler;
-        if (!Uebergangen.isEmpty())
-            return Uebergangen.join("; ");
-        return std::nullopt;
+        return ergebnis_mit_uebergangenen();
     }
     ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) override {
         Engine.FSpecArgs = FSpecArgs;
@@ -62,6 +68,16 @@ public:
         Engine.ExtractFiles();
         return ergebnis();
     }
+    ZipFehler TestFiles(const QList<QByteArray>& FSpecArgs) override {
+        const TExtrOptions options = Engine.ExtrOptions;
+        Engine.ExtrOptions |= ExtrTest;
+        Engine.FSpecArgs = FSpecArgs;
+        Uebergangen.clear();
+        Engine.ExtractFiles();
+        Engine.ExtrOptions = options;
+        // Every entry that does not test clean is reported as passed over.
+        return ergebnis_mit_uebergangenen();
+    }
     void CancelRequested() override { Engine.CancelRequested = true; }
 
 private:
@@ -71,6 +87,14 @@ private:
         if (Engine.LastErrorCode() == 0 || ist_warnung(Engine.LastErrorCode()))
             return std::nullopt;
         return Erste.isEmpty() ? Engine.LastMessage() : Erste;
+    }
+
+    ZipFehler ergebnis_mit_uebergangenen() const {
+        if (const ZipFehler fehler = ergebnis())
+            return fehler;
+        if (!Uebergangen.isEmpty())
+            return Uebergangen.join("; ");
+        return std::nullopt;
     }
 
     TZipEngine& Engine;

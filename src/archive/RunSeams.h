@@ -1,5 +1,7 @@
 #pragma once
 
+#include "password/Verschluesselung.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -15,8 +17,19 @@ struct AddJob {
     QByteArray RootDir;
     int AddCompLevel = 9;
     bool AddEncrypt = false;
+    Verschluesselung Verschluesselungsart = Verschluesselung::Zip; // with AddEncrypt
     QList<QByteArray> FSpecArgs;
     QList<QByteArray> FSpecArgsExcl;
+};
+
+// An entry of the directory read last, as far as it tells whether an operation wrote it: a
+// written entry is new, lies elsewhere or has other content.
+struct Eintragsstand {
+    QByteArray FileName;
+    quint64 Offset = 0;
+    quint64 CompressedSize = 0;
+    quint32 Crc32 = 0;
+    bool operator==(const Eintragsstand&) const = default;
 };
 
 class RunZip {
@@ -27,10 +40,14 @@ public:
     virtual ZipFehler ZipFileName(const QByteArray& archive) = 0;
     // The stored FileName of every entry of the directory read last.
     virtual QList<QByteArray> EntryFileNames() const = 0;
+    virtual QList<Eintragsstand> Eintragsstaende() const = 0;
     virtual void Password(const QByteArray& password) = 0;
     virtual ZipFehler AddFiles(const AddJob& job) = 0;
     virtual ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) = 0;
     virtual ZipFehler ExtractFiles(const QByteArray& RootDir, const QByteArray& ExtrBaseDir) = 0;
+    // Reads the named entries of the archive and checks them (ExtrTest) without writing
+    // anything; a damaged entry answers its message.
+    virtual ZipFehler TestFiles(const QList<QByteArray>& FSpecArgs) = 0;
     // Stops the running library operation at its next callback.
     virtual void CancelRequested() = 0;
 };

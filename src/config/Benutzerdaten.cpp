@@ -12,6 +12,8 @@ Benutzerdaten lies_benutzerdaten(const IniDatei& ini, const QByteArray& konfigNa
     daten.ExtractPath = ini.lies(konfigName, "ExtractPath");
     daten.Passwort = passwort_entschluesseln(ini.lies(konfigName, "Password")).value_or(QByteArray());
     daten.LastUpdate = datum_zeit_lesen(ini.lies(konfigName, "LastUpdate"), locale).value_or(jetzt);
+    daten.Verschluesselungsart = verschluesselung_lesen(ini.lies(konfigName, "Verschluesselung"));
+    daten.Pruefen = ini.lies(konfigName, "Pruefen") == "1";
     return daten;
 }
 
@@ -21,6 +23,8 @@ void schreibe_benutzerdaten(IniDatei& ini, const QByteArray& konfigName, const B
     ini.schreibe(konfigName, "ExtractPath", daten.ExtractPath);
     ini.schreibe(konfigName, "Password", passwort_verschluesseln(daten.Passwort));
     ini.schreibe(konfigName, "LastUpdate", datum_zeit_text(daten.LastUpdate, locale));
+    ini.schreibe(konfigName, "Verschluesselung", verschluesselung_text(daten.Verschluesselungsart));
+    ini.schreibe(konfigName, "Pruefen", daten.Pruefen ? "1" : "0");
 }
 
 } // namespace qib

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/IniDatei.h"
+#include "password/Verschluesselung.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -8,13 +9,17 @@
 namespace qib {
 
 // A configuration's values in user.ini, section = the configuration name itself:
-// "TargetPath", "ExtractPath", "Password" (stored form, see password/GespeichertesPasswort.h)
-// and "LastUpdate" (the last update check in the user's date-time notation).
+// "TargetPath", "ExtractPath", "Password" (stored form, see password/GespeichertesPasswort.h),
+// "LastUpdate" (the last update check in the user's date-time notation), "Verschluesselung"
+// (how archives are encrypted, "ZIP" or "AES256") and "Pruefen" ("1": archives are read back
+// and tested after every backup, "0" or missing: not).
 struct Benutzerdaten {
     QByteArray TargetPath;
     QByteArray ExtractPath;
     QByteArray Passwort;      // plain
     double LastUpdate = 0.0;  // days since 30.12.1899; -1.0: never check automatically
+    Verschluesselung Verschluesselungsart = Verschluesselung::Zip;
+    bool Pruefen = false;
 };
 
 // Missing keys give empty texts; a missing or unreadable "LastUpdate" gives jetzt; a stored

@@ -1,5 +1,7 @@
 #include "config/DateiZugriff.h"
 
+#include "platform/Programmordner.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -65,7 +67,32 @@ void reste_entfernen(const QByteArray& pfad) {
     ::closedir(d);
 }
 
+// Read and written by the owner only.
+constexpr mode_t NurEigentuemer = 0600;
+
+// The mode a save gives the file (see Lesbarkeit).
+mode_t dateimodus(const QByteArray& pfad, Lesbarkeit lesbarkeit) {
+    struct stat alt {};
+    const bool vorhanden = ::stat(pfad.constData(), &alt) == 0;
+    if (lesbarkeit == Lesbarkeit::Privat)
+        return vorhanden ? alt.st_mode & NurEigentuemer : NurEigentuemer;
+    if (vorhanden)
+        return alt.st_mode & 07777;
+    struct stat ordner {};
+    if (::stat(ordner_von(pfad).constData(), &ordner) != 0 ||
+        (ordner.st_mode & (S_IRGRP | S_IROTH)) == 0)
+        return NurEigentuemer;
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    return 0666 & ~maske;
+}
+
 } // namespace
+
+Lesbarkeit lesbarkeit_im_programmordner(const QByteArray& pfad) {
+    return ist_persoenlicher_programmordner(ordner_von(pfad)) ? Lesbarkeit::Privat
+                                                              : Lesbarkeit::WieOrdner;
+}
 
 std::optional<QByteArray> lies_datei(const QByteArray& pfad) {
     Deskriptor fd(::open(pfad.constData(), O_RDONLY | O_CLOEXEC));
@@ -89,7 +116,8 @@ std::optional<QByteArray> lies_datei(const QByteArray& pfad) {
     }
 }
 
-void schreibe_datei_atomar(const QByteArray& pfad, const QByteArray& inhalt) {
+void schreibe_datei_atomar(const QByteArray& pfad, const QByteArray& inhalt,
+                           Lesbarkeit lesbarkeit) {
     reste_entfernen(pfad);
     QByteArray temp = pfad + TempMarke + QByteArray(TempZufall, 'X');
     Deskriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
@@ -101,18 +129,7 @@ void schreibe_datei_atomar(const QByteArray& pfad, const QByteArray& inhalt) {
         errno = saved;
         fehler(pfad);
     };
-    // A replaced file keeps the permissions of the old one; a new one gets the usual 0666
-    // less the umask instead of mkstemp's 0600.
-    struct stat alt {};
-    mode_t modus = 0666;
-    if (::stat(pfad.constData(), &alt) == 0) {
-        modus = alt.st_mode & 07777;
-    } else {
-        const mode_t maske = ::umask(0);
-        ::umask(maske);
-        modus &= ~maske;
-    }
-    if (::fchmod(fd.get(), modus) != 0)
+    if (::fchmod(fd.get(), dateimodus(pfad, lesbarkeit)) != 0)
         abbrechen();
     for (qsizetype geschrieben = 0; geschrieben < inhalt.size();) {
         const ssize_t n = ::write(fd.get(), inhalt.constData() + geschrieben,

@@ -138,6 +138,8 @@ QByteArray IniDatei::inhalt() const {
     return text;
 }
 
-void IniDatei::speichern() const { schreibe_datei_atomar(Pfad, inhalt()); }
+void IniDatei::speichern() const {
+    schreibe_datei_atomar(Pfad, inhalt(), lesbarkeit_im_programmordner(Pfad));
+}
 
 } // namespace qib

@@ -123,6 +123,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     };
     bearbeitet(edTargetPath, zustand_.Zielpfad);
     bearbeitet(edExtractBase, zustand_.Basispfad);
+    connect(cbVerifyArchives, &QCheckBox::toggled, this,
+            [this](bool angekreuzt) { zustand_.Pruefen = angekreuzt; });
     // activated, not currentIndexChanged: refilling or selecting from a record must not write.
     connect(comboArchiveOnly, &QComboBox::activated, this, &TForm1::cbArchiveOnlyClick);
     connect(comboArchiveExclude, &QComboBox::activated, this, &TForm1::cbArchiveExcludeClick);
@@ -420,6 +422,14 @@ QWidget* TForm1::seite_optionen() {
                  "Hiermit können Sie alle Sicherungsdateien löschen. Hilfreich, wenn diese Dateien "
                  "z.B. defekt sind.",
                  Button3, "Button3", "Löschen");
+
+    // Read back from the disk after writing: a damaged archive shows at once, not at the
+    // restore that needs it.
+    auto* pruefen = gruppe(" Prüfen ", seite);
+    cbVerifyArchives = benannt(new QCheckBox("Archive nach der Sicherung prüfen", pruefen),
+                               "cbVerifyArchives");
+    (new QVBoxLayout(pruefen))->addWidget(cbVerifyArchives);
+    spalte->addWidget(pruefen);
     spalte->addStretch(1);
     return seite;
 }

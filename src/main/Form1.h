@@ -186,6 +186,7 @@ public:
     QPushButton* Button1;
     QLabel* Label20;
     QCheckBox* cbWindowsStart;
+    QCheckBox* cbVerifyArchives;
     QPushButton* Button2;
     QPushButton* Button3;
     // "Wiederherstellen"
@@ -231,8 +232,8 @@ private:
     void fehler_melden(const std::exception& fehler);
     // The loader over this window's state, tree and rules, with its notices window and hooks.
     Konfigurationslader lader();
-    // Shows the state's paths in the line edits.
-    void pfade_anzeigen();
+    // Shows the state's paths in the line edits and its check setting in cbVerifyArchives.
+    void zustand_anzeigen();
 
     void sitzung_beenden(QSessionManager& sitzung);
     void laeufe_verbinden();

@@ -39,9 +39,9 @@ Konfigurationslader TForm1::lader() {
         hintergrund_->werte_setzen(werte);
     };
     // The first-steps wizard follows the default entry of a new configuration; it shows and
-    // sets the paths.
+    // sets the target path.
     haken.standard_anlegen = [this] {
-        pfade_anzeigen();
+        zustand_anzeigen();
         standard_anlegen();
     };
     haken.waehlen = [this](const QList<QByteArray>& namen, QByteArray& gewaehlt) {
@@ -51,19 +51,20 @@ Konfigurationslader TForm1::lader() {
     return Konfigurationslader({zustand_, ItemTreeEx_, regeln_}, hinweise(), std::move(haken));
 }
 
-void TForm1::pfade_anzeigen() {
+void TForm1::zustand_anzeigen() {
     edTargetPath->setText(QString::fromUtf8(zustand_.Zielpfad));
     edExtractBase->setText(QString::fromUtf8(zustand_.Basispfad));
+    cbVerifyArchives->setChecked(zustand_.Pruefen);
 }
 
 void TForm1::zielpfad_setzen(const QByteArray& pfad) {
     zustand_.Zielpfad = pfad;
-    pfade_anzeigen();
+    zustand_anzeigen();
 }
 
 void TForm1::basispfad_setzen(const QByteArray& pfad) {
     zustand_.Basispfad = pfad;
-    pfade_anzeigen();
+    zustand_anzeigen();
 }
 
 void TForm1::fuelle_regellisten() {

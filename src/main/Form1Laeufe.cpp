@@ -94,15 +94,18 @@ void TForm1::alle_archive_loeschen() {
 
 void TForm1::btnPasswordClick() {
     TfrmSetPassword& dialog = *Fenster::aktuell().frmSetPassword;
+    dialog.setVerschluesselung(zustand_.Verschluesselungsart);
     const PasswortErgebnis ergebnis = TfrmSetPassword::ergebnis(Dialogs::aktuell().modal(dialog));
-    zustand_.Passwort = passwort_aendern(
-        ergebnis, dialog.passwort(), zustand_.Passwort,
+    const Passwortwahl danach = passwort_aendern(
+        ergebnis, dialog.wahl(), {zustand_.Passwort, zustand_.Verschluesselungsart},
         [this](const QByteArray& frage) {
             return Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, windowTitle(),
                                                 QString::fromUtf8(frage),
                                                 Knopf::Ja | Knopf::Nein) == Knopf::Ja;
         },
         [this] { alle_archive_loeschen(); });
+    zustand_.Passwort = danach.Passwort;
+    zustand_.Verschluesselungsart = danach.Methode;
     btnPassword->setText(QString::fromUtf8(passwort_beschriftung(zustand_.Passwort)));
 }
 

@@ -35,7 +35,7 @@ void TForm1::FormShow() {
     // The loader shows the registry values through its hooks, and the paths in the line edits
     // before the first-steps wizard; the window then shows what it loaded.
     lader().laden();
-    pfade_anzeigen();
+    zustand_anzeigen();
     // The program ends as soon as the message loop runs, without the close handler's save.
     if (zustand_.NichtSpeichern)
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });

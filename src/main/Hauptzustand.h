@@ -1,5 +1,7 @@
 #pragma once
 
+#include "password/Verschluesselung.h"
+
 #include <QByteArray>
 
 namespace qib {
@@ -12,6 +14,8 @@ struct Hauptzustand {
     QByteArray Zielpfad;       // the target folder of the backups (edTargetPath)
     QByteArray Basispfad;      // the base folder of a restore (edExtractBase)
     QByteArray Passwort;       // the archive password in plain text; empty: none
+    Verschluesselung Verschluesselungsart = Verschluesselung::Zip; // how Passwort encrypts
+    bool Pruefen = false; // archives are read back and tested after a backup (cbVerifyArchives)
     QByteArray Programmordner; // where user.ini and the configuration files live, ends with "/"
     quint16 Abschaltmodus =
         0; // what to do with the computer after a run that follows a shutdown choice

@@ -24,7 +24,8 @@ Konfigurationslader::Konfigurationslader(Konfigurationsteile teile, Hinweise& hi
     : Teile(teile), Meldungen(hinweise), Hooks(std::move(haken)) {}
 
 RunConfig laufeinstellungen(const Hauptzustand& zustand) {
-    return {zustand.Zielpfad, zustand.KonfigName, zustand.Basispfad, zustand.Passwort};
+    return {zustand.Zielpfad,   zustand.KonfigName,           zustand.Basispfad,
+            zustand.Passwort,   zustand.Verschluesselungsart, zustand.Pruefen};
 }
 
 void Konfigurationslader::datengroesse(TTreeViewEx&, FolderNode*, int& size) {
@@ -72,7 +73,9 @@ void Konfigurationslader::lade_benutzerdaten() {
         zustand.Zielpfad = daten.TargetPath;
         zustand.Basispfad = daten.ExtractPath;
         zustand.Passwort = daten.Passwort;
+        zustand.Verschluesselungsart = daten.Verschluesselungsart;
         zustand.LastUpdate = daten.LastUpdate;
+        zustand.Pruefen = daten.Pruefen;
     } catch (const std::exception& fehler) {
         Hooks.fehler_melden(fehler);
     }
@@ -139,7 +142,8 @@ void Konfigurationslader::speichern(const Hintergrundwerte& hintergrund) {
         IniDatei ini(ini_pfad(zustand));
         schreibe_benutzerdaten(ini, zustand.KonfigName,
                                {zustand.Zielpfad, zustand.Basispfad, zustand.Passwort,
-                                zustand.LastUpdate});
+                                zustand.LastUpdate, zustand.Verschluesselungsart,
+                                zustand.Pruefen});
         ini.speichern();
 
         Teile.baumdatei.SaveTreeToFile(

@@ -73,7 +73,7 @@ private:
 };
 
 // What a run takes from the configuration: the target path, the configuration's name, the
-// restore base and the password.
+// restore base, the password with its method, and whether a backup checks what it wrote.
 RunConfig laufeinstellungen(const Hauptzustand& zustand);
 
 // Everything the configuration consists of while the program runs without a main window.

@@ -19,13 +19,14 @@ QByteArray passwort_beschriftung(const QByteArray& passwort) {
     return passwort.isEmpty() ? "Nicht &zugewiesen" : "&Zugewiesen";
 }
 
-QByteArray passwort_aendern(PasswortErgebnis ergebnis, const QByteArray& eingabe,
-                            const QByteArray& aktuell,
-                            const std::function<bool(const QByteArray& frage)>& frage_ja,
-                            const std::function<void()>& alle_archive_loeschen) {
+Passwortwahl passwort_aendern(PasswortErgebnis ergebnis, const Passwortwahl& eingabe,
+                              const Passwortwahl& aktuell,
+                              const std::function<bool(const QByteArray& frage)>& frage_ja,
+                              const std::function<void()>& alle_archive_loeschen) {
     switch (ergebnis) {
     case PasswortErgebnis::Ok:
-        // Archives written under the old password could not be extended with the new one.
+        // Archives written under the old password or method could not be extended with the
+        // new one.
         if (eingabe == aktuell)
             return aktuell;
         if (!frage_ja(FrageAendern))
@@ -33,12 +34,12 @@ QByteArray passwort_aendern(PasswortErgebnis ergebnis, const QByteArray& eingabe
         alle_archive_loeschen();
         return eingabe;
     case PasswortErgebnis::Entfernen:
-        if (aktuell.isEmpty())
+        if (aktuell.Passwort.isEmpty())
             return aktuell;
         if (!frage_ja(FrageLoeschen))
             return aktuell;
         alle_archive_loeschen();
-        return {};
+        return {QByteArray(), aktuell.Methode};
     case PasswortErgebnis::Abbrechen:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "event/Notices.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +20,9 @@ constexpr int EntfernenCode = 2;
 } // namespace
 
 TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
-    : QDialog(parent), Notices(notices), edPassword_(new QLineEdit), edConfirm_(new QLineEdit) {
+    : QDialog(parent), Notices(notices), edPassword_(new QLineEdit), edConfirm_(new QLineEdit),
+      cbStrongEncryption_(new QCheckBox(
+          "Starke Verschlüsselung (AES-256) — lesbar mit 7-Zip, nicht mit jedem Entpacker")) {
     setObjectName("frmSetPassword");
     setWindowTitle("Passwort einstellen");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -48,6 +51,8 @@ TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
     grid->addWidget(edPassword_, 2, 1);
     grid->addWidget(new QLabel("Wiederholung"), 3, 1);
     grid->addWidget(edConfirm_, 4, 1);
+    cbStrongEncryption_->setObjectName("cbStrongEncryption");
+    grid->addWidget(cbStrongEncryption_, 5, 1);
     auto* tabs = new QTabWidget;
     tabs->addTab(page, " Passwort ");
 
@@ -70,7 +75,7 @@ TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);
-    setFixedSize(420, 260);
+    setFixedSize(560, 290);
 }
 
 void TfrmSetPassword::showEvent(QShowEvent* event) {
@@ -104,6 +109,15 @@ PasswortErgebnis TfrmSetPassword::ergebnis(int code) {
 
 QByteArray TfrmSetPassword::passwort() const {
     return edPassword_->text().toUtf8();
+}
+
+void TfrmSetPassword::setVerschluesselung(Verschluesselung verschluesselung) {
+    cbStrongEncryption_->setChecked(verschluesselung == Verschluesselung::Aes256);
+}
+
+Passwortwahl TfrmSetPassword::wahl() const {
+    return {passwort(), cbStrongEncryption_->isChecked() ? Verschluesselung::Aes256
+                                                          : Verschluesselung::Zip};
 }
 
 } // namespace qib

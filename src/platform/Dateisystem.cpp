@@ -1,7 +1,10 @@
 #include "platform/Dateisystem.h"
 
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -56,6 +59,18 @@ public:
 const Dateisystem& Dateisystem::echt() {
     static const PosixDateisystem dateisystem;
     return dateisystem;
+}
+
+int vom_datentraeger_lesen(const QByteArray& pfad) {
+    const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int fehler = ::fdatasync(fd) == 0 ? 0 : errno;
+    // Only clean pages leave the cache, hence the sync first.
+    if (fehler == 0)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    return fehler;
 }
 
 } // namespace qib

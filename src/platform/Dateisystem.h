@@ -31,4 +31,9 @@ public:
     static const Dateisystem& echt();
 };
 
+// Makes the next reads of the file come from the storage device: its data are synced, then
+// dropped from the page cache. Answers 0, or the errno of the open or sync that failed (a
+// failed sync means data that never reached the device).
+int vom_datentraeger_lesen(const QByteArray& pfad);
+
 } // namespace qib

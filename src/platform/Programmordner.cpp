@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace qib {
 
@@ -16,6 +17,17 @@ QByteArray Programmordner() {
 
 QByteArray programmdatei() {
     return QFile::encodeName(QCoreApplication::applicationFilePath());
+}
+
+bool ist_persoenlicher_programmordner(const QByteArray& ordner) {
+    const QByteArray daten =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (daten.isEmpty())
+        return false;
+    QByteArray o = ordner;
+    while (o.endsWith('/'))
+        o.chop(1);
+    return o == daten + "/QIBArchiver";
 }
 
 } // namespace qib

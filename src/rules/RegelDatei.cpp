@@ -44,7 +44,7 @@ void TRegelSpeicher::speicher_regeln(const QByteArray& pfad) {
             return;
         datei_beiseitelegen(pfad, ".defekt");
     }
-    schreibe_datei_atomar(pfad, regeldatei_text(Sonderregeln));
+    schreibe_datei_atomar(pfad, regeldatei_text(Sonderregeln), lesbarkeit_im_programmordner(pfad));
     DefekteDatei.clear();
 }
 

@@ -54,7 +54,7 @@ void TTreeViewEx::SaveTreeToFile(const QByteArray& dateiname) {
     QBuffer puffer(&inhalt);
     puffer.open(QIODevice::WriteOnly);
     SaveTreeToStream(&puffer);
-    schreibe_datei_atomar(dateiname, inhalt);
+    schreibe_datei_atomar(dateiname, inhalt, lesbarkeit_im_programmordner(dateiname));
 }
 
 bool TTreeViewEx::LoadTreeFromFile(const QByteArray& dateiname) {

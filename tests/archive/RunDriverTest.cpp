@@ -23,6 +23,7 @@ public:
         return std::nullopt;
     }
     QList<QByteArray> EntryFileNames() const override { return Eintraege; }
+    QList<Eintragsstand> Eintragsstaende() const override { return Staende; }
     void Password(const QByteArray& password) override { Passwort = password; }
     ZipFehler AddFiles(const AddJob& job) override {
         Jobs.append(job);
@@ -32,6 +33,7 @@ public:
         if (Fehler.contains(Archiv))
             return Fehler.value(Archiv);
         datei_schreiben(Archiv, "zip");
+        Staende = StaendeNachher;
         return std::nullopt;
     }
     ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) override {
@@ -45,6 +47,10 @@ public:
             WaehrendDesLaufs();
         return Fehler.contains(Archiv) ? ZipFehler(Fehler.value(Archiv)) : std::nullopt;
     }
+    ZipFehler TestFiles(const QList<QByteArray>& FSpecArgs) override {
+        Geprueft.append(FSpecArgs);
+        return PruefFehler;
+    }
     void CancelRequested() override { ++Stopps; }
 
     QByteArray Archiv;
@@ -55,6 +61,10 @@ public:
     QList<QByteArray> Geloescht;
     QList<QByteArray> Extrahiert;
     QHash<QByteArray, QByteArray> Fehler;
+    QList<Eintragsstand> Staende;        // the directory read last
+    QList<Eintragsstand> StaendeNachher; // the directory after a successful AddFiles
+    QList<QList<QByteArray>> Geprueft;
+    ZipFehler PruefFehler;
     std::function<void()> WaehrendDesLaufs;
     int Stopps = 0;
 };
@@ -173,6 +183,7 @@ TEST_F(RunDriver, BackupGivesEachFolderItsJobAndSkipsNoArchiveFolders) {
     EXPECT_EQ(job.RootDir, "'" + pfad + "'");
     EXPECT_EQ(job.AddCompLevel, 4);
     EXPECT_TRUE(job.AddEncrypt);
+    EXPECT_EQ(job.Verschluesselungsart, Verschluesselung::Zip);
     EXPECT_EQ(zip.Passwort, "geheim");
     EXPECT_EQ(job.FSpecArgs, QList<QByteArray>{pfad + "*.*"});
     EXPECT_TRUE(job.FSpecArgsExcl.isEmpty());
@@ -183,6 +194,61 @@ TEST_F(RunDriver, BackupGivesEachFolderItsJobAndSkipsNoArchiveFolders) {
     EXPECT_TRUE(log_geschrieben());
     EXPECT_TRUE(gezeigt().isEmpty());
     EXPECT_EQ(view.Geschlossen, 1);
+}
+
+TEST_F(RunDriver, TheConfigurationsEncryptionMethodGoesWithEveryJob) {
+    o.ordner("A");
+    o.ordner("B");
+    config.Passwort = "geheim";
+    config.Verschluesselungsart = Verschluesselung::Aes256;
+    sichern();
+    ASSERT_EQ(zip.Jobs.size(), 2);
+    for (const AddJob& job : std::as_const(zip.Jobs)) {
+        EXPECT_TRUE(job.AddEncrypt);
+        EXPECT_EQ(job.Verschluesselungsart, Verschluesselung::Aes256);
+    }
+}
+
+TEST_F(RunDriver, VerificationTestsWhatThisRunWroteAndAFailureFailsTheFolder) {
+    FolderNode* a = o.ordner("A");
+    const Eintragsstand alt{"alt.txt", 0, 10, 1};
+    const Eintragsstand geaendert{"geaendert.txt", 50, 10, 2};
+    const Eintragsstand neu_geschrieben{"geaendert.txt", 100, 12, 3};
+    const Eintragsstand neu{"neu.txt", 200, 5, 4};
+    QList<QByteArray> geprueft_vor; // the archive as the seam saw it
+    lauf.VorDerPruefung = [&](const QByteArray& archiv) { geprueft_vor.append(archiv); };
+
+    // Off: nothing is tested.
+    zip.Staende = {alt, geaendert};
+    zip.StaendeNachher = {alt, neu_geschrieben, neu};
+    sichern();
+    EXPECT_TRUE(zip.Geprueft.isEmpty());
+
+    // On: only the changed and the new entry are read back, after the seam.
+    config.Pruefen = true;
+    zip.Staende = {alt, geaendert};
+    sichern();
+    EXPECT_EQ(zip.Geprueft, (QList<QList<QByteArray>>{{"geaendert.txt", "neu.txt"}}));
+    EXPECT_EQ(geprueft_vor, QList<QByteArray>{naming.archivdatei(a)});
+    EXPECT_FALSE(lauf.fehlgeschlagen());
+    EXPECT_TRUE(gezeigt().isEmpty());
+
+    // Nothing written: nothing to read back.
+    zip.Geprueft.clear();
+    sichern();
+    EXPECT_TRUE(zip.Geprueft.isEmpty());
+
+    // A test that fails fails the folder, with its notice; the archive stays.
+    zip.Staende = {alt};
+    zip.PruefFehler = "CRC-Fehler: neu.txt";
+    sichern();
+    EXPECT_TRUE(lauf.fehlgeschlagen());
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
+                             {"Fehler bei " + o.daten +
+                                  "/A: Prüfung nach dem Schreiben fehlgeschlagen: "
+                                  "CRC-Fehler: neu.txt",
+                              2}}));
+    EXPECT_FALSE(a->Daten.ArchiveTag.isEmpty());
 }
 
 TEST_F(RunDriver, FailedFoldersEndTheRunWithOneErrorNoticeEach) {

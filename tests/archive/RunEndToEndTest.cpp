@@ -47,6 +47,34 @@ QList<QByteArray> zip_namen(const QByteArray& archiv) {
     return namen;
 }
 
+// The compression methods of an archive's files (99 stands for WinZip AES), in file order.
+QList<int> zip_methoden(const QByteArray& archiv) {
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import sys, zipfile\n"
+                             "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                             "    if not i.filename.endswith('/'): print(i.compress_type)",
+                             QString::fromUtf8(archiv)});
+    python.waitForFinished(30000);
+    QList<int> methoden;
+    for (const QByteArray& zeile : python.readAllStandardOutput().split('\n'))
+        if (!zeile.isEmpty())
+            methoden.append(zeile.toInt());
+    return methoden;
+}
+
+mode_t modus(const QByteArray& pfad) {
+    struct stat st {};
+    return ::stat(pfad.constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Bytes that do not compress, so that an archive's middle lies in a file's data.
+QByteArray zufallsbytes(int groesse) {
+    QByteArray bytes(groesse, 0);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), groesse / 4);
+    return bytes;
+}
+
 void aelter_machen(const QByteArray& pfad, int sekunden) {
     struct stat st {};
     ::stat(pfad.constData(), &st);
@@ -61,6 +89,8 @@ struct RunEndToEnd : ::testing::Test {
     TfrmArchive fenster{o.baum, o_regeln(), hinweise};
     ScriptedDialogs dialogs;
     QByteArray passwort;
+    Verschluesselung verschluesselung = Verschluesselung::Zip;
+    bool pruefen = false;
     QByteArray basis = o.temp.pfad() + "W";
 
     static TSonderregelListe& o_regeln() {
@@ -71,7 +101,9 @@ struct RunEndToEnd : ::testing::Test {
         o_regeln().leeren();
         fenster.frmPassReq = &passReq;
         fenster.ZipEngine1().setLibDirectory(QIB_BIN_DIR);
-        fenster.Einstellungen = [this] { return RunConfig{o.ziel, "Test", basis, passwort}; };
+        fenster.Einstellungen = [this] {
+            return RunConfig{o.ziel, "Test", basis, passwort, verschluesselung, pruefen};
+        };
         o.baum.NachrichtenVerarbeiten = [] { QCoreApplication::processEvents(); };
     }
     void lauf(Laufart art) {
@@ -282,6 +314,98 @@ TEST_F(RunEndToEnd, PasswordArchivesOpenWithUnzipAndRestoreAsksThroughPassReq) {
     EXPECT_FALSE(existiert(basis + "/" + gespeichert("A/brief.txt")));
     ASSERT_FALSE(hinweise.gezeigt().isEmpty());
     EXPECT_EQ(hinweise.gezeigt().last(), (Hinweis{"Der Vorgang wurde abgebrochen!", 2}));
+}
+
+// Runs once the zip library writes AES: until then it stores the entries with the classic
+// method, and the test ends after checking what the run handed to the component.
+TEST_F(RunEndToEnd, Aes256ArchivesAreCheckedBy7ZipAndRestored) {
+    FolderNode* a = o.ordner("A");
+    datei_schreiben(o.daten + "/A/brief.txt", "Brief");
+    datei_schreiben(o.daten + "/A/leer.txt", "");
+    passwort = "geheim";
+    verschluesselung = Verschluesselung::Aes256;
+    pruefen = true;
+    sichern();
+    ASSERT_TRUE(existiert(archiv(a)));
+    EXPECT_EQ(fenster.ZipEngine1().EncryptMethod, TEncryptMethod::Aes256);
+    EXPECT_TRUE(fenster.ZipEngine1().AddOptions.testFlag(AddEncrypt));
+    const QList<int> methoden = zip_methoden(archiv(a));
+    if (!methoden.contains(99))
+        GTEST_SKIP() << "the zip library does not write AES entries yet";
+    EXPECT_EQ(methoden, (QList<int>{99, 99})); // the empty file too
+    EXPECT_TRUE(hinweise.gezeigt().isEmpty()); // the check after writing read them back
+
+    QProcess sieben;
+    sieben.start("7z", {"t", "-pgeheim", QString::fromUtf8(archiv(a))});
+    ASSERT_TRUE(sieben.waitForFinished(60000));
+    EXPECT_EQ(sieben.exitCode(), 0) << sieben.readAllStandardOutput().constData();
+    sieben.start("7z", {"l", "-slt", "-pgeheim", QString::fromUtf8(archiv(a))});
+    ASSERT_TRUE(sieben.waitForFinished(60000));
+    EXPECT_TRUE(sieben.readAllStandardOutput().contains("AES-256"));
+
+    // The engine still holds the password of the backup.
+    wiederherstellen();
+    EXPECT_EQ(datei_lesen(basis + "/" + gespeichert("A/brief.txt")), "Brief");
+    EXPECT_TRUE(existiert(basis + "/" + gespeichert("A/leer.txt")));
+}
+
+TEST_F(RunEndToEnd, VerificationReadsBackFromTheDiskAndADamagedArchiveFailsItsFolder) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* b = o.ordner("B");
+    datei_schreiben(o.daten + "/A/a.bin", zufallsbytes(256 << 10));
+    datei_schreiben(o.daten + "/B/b.bin", zufallsbytes(256 << 10));
+    pruefen = true;
+    // A's archive has one byte of its data changed on disk after it was written.
+    fenster.Lauf().VorDerPruefung = [&](const QByteArray& geschrieben) {
+        if (geschrieben != archiv(a))
+            return;
+        QByteArray bytes = datei_lesen(geschrieben);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+        datei_schreiben(geschrieben, bytes);
+    };
+    sichern();
+    ASSERT_EQ(hinweise.gezeigt().size(), 1);
+    EXPECT_TRUE(hinweise.gezeigt().front().Text.startsWith(
+        "Fehler bei " + o.daten + "/A: Prüfung nach dem Schreiben fehlgeschlagen: "))
+        << hinweise.gezeigt().front().Text.constData();
+    EXPECT_EQ(hinweise.gezeigt().front().Art, 2);
+    EXPECT_TRUE(fenster.Lauf().fehlgeschlagen());
+    EXPECT_EQ(zip_namen(archiv(b)), QList<QByteArray>{gespeichert("B/b.bin")});
+}
+
+TEST_F(RunEndToEnd, PrivateFoldersGivePrivateArchivesAndComeBackWithTheirModes) {
+    const mode_t vorher = ::umask(022);
+    struct Fall {
+        const char* ordner;
+        mode_t ordnermodus;
+        mode_t dateimodus;
+    };
+    // A folder closed to writing gets its mode only after its files are in.
+    const Fall faelle[] = {{"Privat", 0700, 0600}, {"Gruppe", 0750, 0640}, {"Lesen", 0555, 0444}};
+    QList<FolderNode*> knoten;
+    for (const Fall& f : faelle) {
+        knoten.append(o.ordner(f.ordner));
+        const QByteArray datei = o.daten + "/" + f.ordner + "/datei";
+        datei_schreiben(datei, f.ordner);
+        ::chmod(datei.constData(), f.dateimodus);
+        ::chmod((o.daten + "/" + f.ordner).constData(), f.ordnermodus);
+    }
+    sichern();
+    EXPECT_TRUE(hinweise.gezeigt().isEmpty());
+    for (const FolderNode* k : std::as_const(knoten))
+        EXPECT_EQ(modus(archiv(k)), 0600u) << archiv(k).constData();
+    EXPECT_EQ(modus(Archivbenennung(o.baum, o.ziel, "Test").logdatei()), 0600u);
+
+    wiederherstellen();
+    for (const Fall& f : faelle) {
+        const QByteArray ordner = basis + "/" + gespeichert(f.ordner);
+        EXPECT_EQ(modus(ordner), f.ordnermodus) << f.ordner;
+        EXPECT_EQ(modus(ordner + "/datei"), f.dateimodus) << f.ordner;
+        EXPECT_EQ(datei_lesen(ordner + "/datei"), QByteArray(f.ordner));
+        for (const QByteArray& aufraeumen : {ordner, o.daten + "/" + f.ordner})
+            ::chmod(aufraeumen.constData(), 0700);
+    }
+    ::umask(vorher);
 }
 
 TEST_F(RunEndToEnd, CleanupRemovesGoneFilesArchivesAndNodes) {

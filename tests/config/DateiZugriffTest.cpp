@@ -1,8 +1,12 @@
 // Guards the atomic replacement of configuration files: the old content survives a failed
-// write, permissions are kept, and no temporary file is left behind.
+// write, permissions are kept or narrowed but never widened, and no temporary file is left
+// behind.
 #include "config/DateiZugriff.h"
 
 #include "config/TempOrdner.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,6 +33,52 @@ TEST_F(DateiZugriffTest, ReplacesTheFileAndKeepsItsPermissions) {
     ASSERT_EQ(::stat(pfad.constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(eintraege().size(), 1);
+}
+
+TEST_F(DateiZugriffTest, ModesFollowTheReadabilityAndAreNeverWidened) {
+    using qib::Lesbarkeit;
+    struct Fall {
+        const char* name;
+        Lesbarkeit lesbarkeit;
+        mode_t ordnermodus;
+        mode_t alt; // 0: the file is new
+        mode_t danach;
+    };
+    const Fall faelle[] = {
+        {"private, new", Lesbarkeit::Privat, 0755, 0, 0600},
+        {"private narrows", Lesbarkeit::Privat, 0755, 0644, 0600},
+        {"private never widens", Lesbarkeit::Privat, 0755, 0400, 0400},
+        {"shared, new in a closed folder", Lesbarkeit::WieOrdner, 0700, 0, 0600},
+        {"shared, new in a group folder", Lesbarkeit::WieOrdner, 0750, 0, 0644},
+        {"shared, new in an open folder", Lesbarkeit::WieOrdner, 0755, 0, 0644},
+        {"shared keeps 0640", Lesbarkeit::WieOrdner, 0755, 0640, 0640},
+        {"shared keeps 0644 in a closed folder", Lesbarkeit::WieOrdner, 0700, 0644, 0644},
+    };
+    const mode_t maske = ::umask(022);
+    for (const Fall& f : faelle) {
+        const QByteArray unterordner = ordner + f.name;
+        ASSERT_EQ(::mkdir(unterordner.constData(), 0700), 0);
+        const QByteArray pfad = unterordner + "/user.ini";
+        if (f.alt != 0) {
+            qib::schreibe_datei_atomar(pfad, "alt");
+            ASSERT_EQ(::chmod(pfad.constData(), f.alt), 0);
+        }
+        ASSERT_EQ(::chmod(unterordner.constData(), f.ordnermodus), 0);
+        qib::schreibe_datei_atomar(pfad, "neu", f.lesbarkeit);
+        struct stat st {};
+        ASSERT_EQ(::stat(pfad.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, f.danach) << f.name;
+        EXPECT_EQ(qib::lies_datei(pfad), "neu") << f.name;
+    }
+    ::umask(maske);
+
+    // Only the per-user program folder is private by its place.
+    const QByteArray persoenlich =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+        "/QIBArchiver/";
+    EXPECT_EQ(qib::lesbarkeit_im_programmordner(persoenlich + "user.ini"), Lesbarkeit::Privat);
+    EXPECT_EQ(qib::lesbarkeit_im_programmordner(ordner + "user.ini"), Lesbarkeit::WieOrdner);
+    EXPECT_EQ(qib::lesbarkeit_im_programmordner(persoenlich + "x/user.ini"), Lesbarkeit::WieOrdner);
 }
 
 TEST_F(DateiZugriffTest, AFailedWriteThrowsAndLeavesNothingBehind) {

@@ -14,6 +14,9 @@
 #include "platform/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -158,6 +161,43 @@ TEST_F(Einstellungen, TheSwitchCommandAndTheChooserAtTheNextStart) {
     EXPECT_EQ(neuFrei, ich != "Anna" && ich != "Ben");
     form.FormClose();
     EXPECT_EQ(Registry().text("UserID"), "Anna");
+}
+
+// user.ini holds the password, the other two files the folder list: in the per-user program
+// folder they are the user's alone; in a shared one a save keeps the mode the owner gave.
+TEST_F(Einstellungen, TheProgramFoldersFilesArePrivateWhereTheyBelongToOneUser) {
+    const auto modus = [](const QByteArray& pfad) {
+        struct stat st {};
+        return ::stat(pfad.constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    const mode_t maske = ::umask(022);
+    ASSERT_EQ(::chmod(ordner.pfad().constData(), 0755), 0);
+    konfiguration_anlegen("Anna", "/ziel/anna/");
+    EXPECT_EQ(modus(ordner.pfad() + "user.ini"), 0644u);
+    EXPECT_EQ(modus(einstellungsdatei(ordner.pfad(), "Anna")), 0644u);
+    ASSERT_EQ(::chmod((ordner.pfad() + "user.ini").constData(), 0640), 0);
+    konfiguration_anlegen("Anna", "/ziel/anna2/");
+    EXPECT_EQ(modus(ordner.pfad() + "user.ini"), 0640u);
+    EXPECT_TRUE(datei("user.ini").contains("/ziel/anna2/"));
+
+    // The per-user folder, made as open as a plain mkdir makes it, with a user.ini of an
+    // older version that everybody could read.
+    const QByteArray persoenlich =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+        "/QIBArchiver/";
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(persoenlich)));
+    qputenv("QIB_PROGRAMMORDNER", persoenlich);
+    schreibe_datei_atomar(persoenlich + "user.ini", "");
+    ASSERT_EQ(::chmod((persoenlich + "user.ini").constData(), 0644), 0);
+    konfiguration_anlegen("Anna", "/ziel/anna/");
+    const QByteArray dateien[] = {persoenlich + "user.ini", einstellungsdatei(persoenlich, "Anna"),
+                                  regeldatei(persoenlich, "Anna")};
+    for (const QByteArray& datei : dateien) {
+        EXPECT_EQ(modus(datei), 0600u) << datei.constData();
+        ::unlink(datei.constData());
+    }
+    ::rmdir(persoenlich.constData());
+    ::umask(maske);
 }
 
 TEST_F(Einstellungen, CancellingTheChooserEndsWithoutSaving) {

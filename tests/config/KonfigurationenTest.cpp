@@ -160,10 +160,16 @@ TEST_F(KonfigurationenTest, Benutzerdaten) {
     IniDatei ini(ordner + "user.ini");
     schreibe_benutzerdaten(ini, "SingleUser", {"/srv/QIBSave/", "/wieder", "", jetzt}, de);
     EXPECT_EQ(ini.inhalt(), "[SingleUser]\r\nTargetPath=/srv/QIBSave/\r\nExtractPath=/wieder\r\n"
-                            "Password=\r\nLastUpdate=07.12.2026 00:41:24\r\n");
-    schreibe_benutzerdaten(ini, "Ben", {"", "", "geheim 1", -1.0}, de);
+                            "Password=\r\nLastUpdate=07.12.2026 00:41:24\r\n"
+                            "Verschluesselung=ZIP\r\nPruefen=0\r\n");
+    schreibe_benutzerdaten(ini, "Ben",
+                           {"", "", "geheim 1", -1.0, Verschluesselung::Aes256, true}, de);
+    EXPECT_EQ(ini.lies("Ben", "Verschluesselung"), "AES256");
+    EXPECT_EQ(ini.lies("Ben", "Pruefen"), "1");
     const Benutzerdaten ben = lies_benutzerdaten(ini, "Ben", jetzt, de);
     EXPECT_EQ(ben.Passwort, "geheim 1");
+    EXPECT_EQ(ben.Verschluesselungsart, Verschluesselung::Aes256);
+    EXPECT_TRUE(ben.Pruefen);
     EXPECT_EQ(ini.lies("Ben", "Password"), passwort_verschluesseln("geheim 1"));
     EXPECT_DOUBLE_EQ(ben.LastUpdate, -1.0);
 
@@ -174,6 +180,24 @@ TEST_F(KonfigurationenTest, Benutzerdaten) {
     EXPECT_EQ(carl.TargetPath, "");
     EXPECT_EQ(carl.Passwort, "");
     EXPECT_DOUBLE_EQ(carl.LastUpdate, jetzt);
+    EXPECT_EQ(carl.Verschluesselungsart, Verschluesselung::Zip);
+    EXPECT_FALSE(carl.Pruefen);
+
+    // Only "AES256" (in any case) chooses AES; anything else keeps the classic method, and
+    // only "1" switches the check on.
+    const std::pair<const char*, Verschluesselung> methoden[] = {
+        {"AES256", Verschluesselung::Aes256}, {"aes256", Verschluesselung::Aes256},
+        {"ZIP", Verschluesselung::Zip},       {"AES", Verschluesselung::Zip},
+        {"", Verschluesselung::Zip},
+    };
+    for (const auto& [text, methode] : methoden) {
+        ini.schreibe("Carl", "Verschluesselung", text);
+        EXPECT_EQ(lies_benutzerdaten(ini, "Carl", jetzt, de).Verschluesselungsart, methode) << text;
+    }
+    for (const char* text : {"0", "ja", "true", ""}) {
+        ini.schreibe("Carl", "Pruefen", text);
+        EXPECT_FALSE(lies_benutzerdaten(ini, "Carl", jetzt, de).Pruefen) << text;
+    }
 }
 
 } // namespace

@@ -66,13 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     neu.ExtractPath = "/wiederherstellung";
     neu.Passwort = " geheim 15 Zch ";
     neu.LastUpdate = 46000.5;
+    neu.Verschluesselungsart = qib::Verschluesselung::Aes256;
+    neu.Pruefen = true;
     qib::schreibe_benutzerdaten(ini, konfig, neu, locale);
     ini.speichern();
 
     const qib::Benutzerdaten gelesen =
         qib::lies_benutzerdaten(qib::IniDatei(pfad), konfig, 1.0, locale);
     if (gelesen.TargetPath != neu.TargetPath || gelesen.ExtractPath != neu.ExtractPath ||
-        gelesen.Passwort != neu.Passwort || gelesen.LastUpdate != neu.LastUpdate)
+        gelesen.Passwort != neu.Passwort || gelesen.LastUpdate != neu.LastUpdate ||
+        gelesen.Verschluesselungsart != neu.Verschluesselungsart || gelesen.Pruefen != neu.Pruefen)
         std::abort();
     return 0;
 }

@@ -7,15 +7,18 @@
 #include "archive/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "archive/frmReboot.h"
+#include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
 #include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "password/GespeichertesPasswort.h"
 #include "platform/ScriptedDialogs.h"
 #include "zip/TZipEngine.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QToolButton>
 
@@ -242,6 +245,37 @@ TEST_F(Kommandozeile, AFailedFolderGivesExitStatus2) {
     datei_schreiben(daten + "/b.txt", "neu");
     Start start;
     EXPECT_EQ(unbeaufsichtigt_archivieren(start.fenster, "").rueckgabe, 2);
+}
+
+// "/archive" takes the method and the check after writing from user.ini; an archive damaged
+// between writing and checking fails its folder and the exit status says so.
+TEST_F(Kommandozeile, MethodAndCheckComeFromUserIniAndADamagedArchiveGivesExitStatus2) {
+    QByteArray zufall(64 << 10, 0);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(zufall.data()), zufall.size() / 4);
+    datei_schreiben(daten + "/gross.bin", zufall);
+    konfiguration(Ziel::Schreibbar);
+    IniDatei ini(programm + "user.ini");
+    ini.schreibe("anna", "Password", passwort_verschluesseln("geheim"));
+    ini.schreibe("anna", "Verschluesselung", "AES256");
+    ini.schreibe("anna", "Pruefen", "1");
+    ini.speichern();
+
+    Start start;
+    TfrmArchive& lauf = *start.fenster.frmArchive;
+    QList<QByteArray> beschaedigt;
+    lauf.Lauf().VorDerPruefung = [&beschaedigt](const QByteArray& archiv) {
+        QByteArray bytes = datei_lesen(archiv);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+        datei_schreiben(archiv, bytes);
+        beschaedigt.append(archiv);
+    };
+    EXPECT_EQ(unbeaufsichtigt_archivieren(start.fenster, "").rueckgabe, 2);
+    EXPECT_EQ(beschaedigt.size(), 1);
+    EXPECT_EQ(lauf.ZipEngine1().EncryptMethod, TEncryptMethod::Aes256);
+    EXPECT_TRUE(lauf.ZipEngine1().AddOptions.testFlag(AddEncrypt));
+    EXPECT_TRUE(start.dialoge.protokoll().join('\n').contains(
+        "Prüfung nach dem Schreiben fehlgeschlagen"))
+        << start.dialoge.protokoll().join('\n').toStdString();
 }
 
 TEST_F(Kommandozeile, ShutdownButtonSavesFirstAndShutsDownEvenAfterACancelledRun) {

@@ -5,6 +5,7 @@
 #include "archive/Archivbenennung.h"
 #include "archive/RunFixture.h"
 #include "config/FrmConfig.h"
+#include "config/IniDatei.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "main/Zielordner.h"
@@ -225,6 +226,73 @@ TEST_F(Befehle, RemovingAFolderDeletesItsArchivesAndThoseBelowIt) {
     EXPECT_FALSE(existiert(archivA));
     EXPECT_FALSE(existiert(archivB));
     EXPECT_TRUE(existiert(archivC));
+}
+
+// The password button: the dialog opens with the current method ticked, a new method alone
+// asks the question of a new password and deletes the archives on Ja, and the choice reaches
+// user.ini and the next run.
+TEST_F(Befehle, PasswordButtonChangesTheMethodLikeThePassword) {
+    form->zustand().KonfigName = "Test";
+    form->zustand().Programmordner = temp.pfad() + "programm/";
+    FolderTree& baum = form->baum();
+    baum.standard_anlegen();
+    ordner_anlegen(temp.pfad() + "A");
+    FolderNode* a = baum.pfad_einfuegen(temp.pfad() + "A");
+    a->Daten.ArchiveTag.setText("00.zip");
+    const QByteArray ziel = temp.pfad() + "Z/";
+    ordner_anlegen(ziel.chopped(1));
+    form->edTargetPath->setText(QString::fromUtf8(ziel));
+    const QByteArray archivA = Archivbenennung(baum, ziel, form->zustand().KonfigName).archivdatei(a);
+    datei_schreiben(archivA, "zip");
+    form->zustand().Passwort = "geheim";
+    auto* knopf = form->findChild<QPushButton*>("btnPassword");
+    auto* kasten = fenster->frmSetPassword->cbStrongEncryption();
+
+    struct Schritt {
+        const char* name;
+        const char* passwort;
+        bool aes;        // ticked in the dialog
+        Knopf antwort;   // to the question
+        bool gefragt;
+        bool geloescht;
+        Verschluesselung danach;
+    };
+    const Schritt schritte[] = {
+        {"same password and method", "geheim", false, Knopf::Ja, false, false,
+         Verschluesselung::Zip},
+        {"AES ticked, Nein", "geheim", true, Knopf::Nein, true, false, Verschluesselung::Zip},
+        {"AES ticked, Ja", "geheim", true, Knopf::Ja, true, true, Verschluesselung::Aes256},
+    };
+    for (const Schritt& s : schritte) {
+        dialoge.protokoll_leeren();
+        bool ausgangAes = true;
+        dialoge.bei_modal([&](QDialog&) {
+            ausgangAes = kasten->isChecked();
+            fenster->frmSetPassword->edPassword()->setText(s.passwort);
+            fenster->frmSetPassword->edConfirm()->setText(s.passwort);
+            kasten->setChecked(s.aes);
+            return int(QDialog::Accepted);
+        });
+        if (s.gefragt)
+            dialoge.antwort(s.antwort);
+        const Verschluesselung vorher = form->zustand().Verschluesselungsart;
+        knopf->click();
+        EXPECT_EQ(ausgangAes, vorher == Verschluesselung::Aes256) << s.name;
+        EXPECT_EQ(dialoge.protokoll().size(), s.gefragt ? 2 : 1) << s.name;
+        EXPECT_EQ(existiert(archivA), !s.geloescht) << s.name;
+        EXPECT_EQ(form->zustand().Verschluesselungsart, s.danach) << s.name;
+        EXPECT_EQ(form->zustand().Passwort, "geheim") << s.name;
+        EXPECT_EQ(knopf->text(), "&Zugewiesen") << s.name;
+    }
+    EXPECT_TRUE(a->Daten.ArchiveTag.isEmpty());
+
+    EXPECT_EQ(laufeinstellungen(form->zustand()).Verschluesselungsart, Verschluesselung::Aes256);
+    form->cbVerifyArchives->setChecked(true);
+    EXPECT_TRUE(laufeinstellungen(form->zustand()).Pruefen);
+    form->speicher_einstellungen();
+    const IniDatei ini(temp.pfad() + "programm/user.ini");
+    EXPECT_EQ(ini.lies(form->zustand().KonfigName, "Verschluesselung"), "AES256");
+    EXPECT_EQ(ini.lies(form->zustand().KonfigName, "Pruefen"), "1");
 }
 
 TEST_F(Befehle, EveryHelpLinkOpensItsTopic) {

@@ -129,6 +129,7 @@ TEST_F(MainWindow, EveryPageHoldsItsControls) {
         {"cbWindowsStart", "Beim Windows-Start archivieren"},
         {"Button2", "Aufräumen"},
         {"Button3", "Löschen"},
+        {"cbVerifyArchives", "Archive nach der Sicherung prüfen"},
         {"Button4", "..."},
         {"btnRestore", "&Wiederherstellen"},
         {"btnDifConfig", "&Laden"},

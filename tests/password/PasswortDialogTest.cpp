@@ -7,6 +7,7 @@
 #include "password/frmSetPassword.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -37,30 +38,45 @@ TEST(PasswortPruefen, ChecksInOrderAndTheFirstFailureSpeaks) {
 }
 
 TEST(PasswortAendern, AsksBeforeDeletingAndKeepsEverythingOnNein) {
+    constexpr auto Zip = Verschluesselung::Zip;
+    constexpr auto Aes = Verschluesselung::Aes256;
     struct Fall {
         const char* name;
         PasswortErgebnis ergebnis;
-        const char* eingabe;
-        const char* aktuell;
+        Passwortwahl eingabe;
+        Passwortwahl aktuell;
         bool antwortJa;
         const char* frage; // nullptr: nothing is asked
         bool geloescht;
-        const char* danach;
+        Passwortwahl danach;
     };
     const Fall faelle[] = {
-        {"same password again", PasswortErgebnis::Ok, "alt", "alt", true, nullptr, false, "alt"},
-        {"first password, Ja", PasswortErgebnis::Ok, "neu", "", true, FrageAendern, true, "neu"},
-        {"first password, Nein", PasswortErgebnis::Ok, "neu", "", false, FrageAendern, false, ""},
-        {"changed, Ja", PasswortErgebnis::Ok, "neu", "alt", true, FrageAendern, true, "neu"},
-        {"remove, none set", PasswortErgebnis::Entfernen, "", "", true, nullptr, false, ""},
-        {"remove, Ja", PasswortErgebnis::Entfernen, "", "alt", true, FrageLoeschen, true, ""},
-        {"remove, Nein", PasswortErgebnis::Entfernen, "", "alt", false, FrageLoeschen, false, "alt"},
-        {"cancel", PasswortErgebnis::Abbrechen, "neu", "alt", true, nullptr, false, "alt"},
+        {"same password again", PasswortErgebnis::Ok, {"alt", Zip}, {"alt", Zip}, true, nullptr,
+         false, {"alt", Zip}},
+        {"first password, Ja", PasswortErgebnis::Ok, {"neu", Zip}, {"", Zip}, true, FrageAendern,
+         true, {"neu", Zip}},
+        {"first password, Nein", PasswortErgebnis::Ok, {"neu", Aes}, {"", Zip}, false,
+         FrageAendern, false, {"", Zip}},
+        {"changed, Ja", PasswortErgebnis::Ok, {"neu", Zip}, {"alt", Zip}, true, FrageAendern, true,
+         {"neu", Zip}},
+        // A new method alone is a new password for the archives.
+        {"method only, Ja", PasswortErgebnis::Ok, {"alt", Aes}, {"alt", Zip}, true, FrageAendern,
+         true, {"alt", Aes}},
+        {"method only, Nein", PasswortErgebnis::Ok, {"alt", Zip}, {"alt", Aes}, false,
+         FrageAendern, false, {"alt", Aes}},
+        {"remove, none set", PasswortErgebnis::Entfernen, {"", Zip}, {"", Aes}, true, nullptr,
+         false, {"", Aes}},
+        {"remove, Ja, the method stays", PasswortErgebnis::Entfernen, {"", Zip}, {"alt", Aes},
+         true, FrageLoeschen, true, {"", Aes}},
+        {"remove, Nein", PasswortErgebnis::Entfernen, {"", Zip}, {"alt", Zip}, false,
+         FrageLoeschen, false, {"alt", Zip}},
+        {"cancel", PasswortErgebnis::Abbrechen, {"neu", Aes}, {"alt", Zip}, true, nullptr, false,
+         {"alt", Zip}},
     };
     for (const Fall& f : faelle) {
         QByteArrayList gefragt;
         bool geloescht = false;
-        const QByteArray danach = passwort_aendern(
+        const Passwortwahl danach = passwort_aendern(
             f.ergebnis, f.eingabe, f.aktuell,
             [&](const QByteArray& frage) {
                 gefragt.append(frage);
@@ -69,7 +85,8 @@ TEST(PasswortAendern, AsksBeforeDeletingAndKeepsEverythingOnNein) {
             [&] { geloescht = true; });
         EXPECT_EQ(gefragt, f.frage ? QByteArrayList{f.frage} : QByteArrayList{}) << f.name;
         EXPECT_EQ(geloescht, f.geloescht) << f.name;
-        EXPECT_EQ(danach, QByteArray(f.danach)) << f.name;
+        EXPECT_EQ(danach.Passwort, f.danach.Passwort) << f.name;
+        EXPECT_EQ(danach.Methode, f.danach.Methode) << f.name;
     }
     EXPECT_EQ(passwort_beschriftung(""), "Nicht &zugewiesen");
     EXPECT_EQ(passwort_beschriftung(" "), "&Zugewiesen");
@@ -91,14 +108,21 @@ TEST(SetPasswordDialog, SpeichernClosesOnlyAfterTheChecksPass) {
                                       {"Die beiden Eingaben stimmen nicht überein.", 1}}));
 
     dialog.edConfirm()->setText("geheim1");
+    dialog.cbStrongEncryption()->setChecked(true);
     speichern->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.ergebnis(), PasswortErgebnis::Ok);
     EXPECT_EQ(dialog.passwort(), "geheim1");
+    EXPECT_EQ(dialog.wahl(), (Passwortwahl{"geheim1", Verschluesselung::Aes256}));
+    EXPECT_EQ(dialog.cbStrongEncryption()->text(),
+              "Starke Verschlüsselung (AES-256) — lesbar mit 7-Zip, nicht mit jedem Entpacker");
     EXPECT_EQ(hinweise.gezeigt().size(), 1);
 
-    // Shown again, both fields are empty; "Passwort entfernen" has a result of its own.
+    // Shown again, both fields are empty and the box shows the method it is given;
+    // "Passwort entfernen" has a result of its own.
+    dialog.setVerschluesselung(Verschluesselung::Zip);
     dialog.show();
+    EXPECT_FALSE(dialog.cbStrongEncryption()->isChecked());
     EXPECT_TRUE(dialog.edPassword()->text().isEmpty());
     EXPECT_TRUE(dialog.edConfirm()->text().isEmpty());
     dialog.findChild<QPushButton*>("btnRemove")->click();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unordered_map>
 
@@ -92,6 +93,7 @@ private:
     bool clashesWithQueued(const std::vector<std::string>& path) const;
     std::shared_ptr<const Fd> folderFor(const std::vector<std::string>& components, size_t count);
     mode_t fileMode(const ZipEntry& entry) const;
+    mode_t folderMode(const ZipEntry& entry) const;
 
     const UnzipCommand& command_;
     Reporter& reporter_;
@@ -104,7 +106,13 @@ private:
     std::vector<EntryExtent> extents_;
     OutputTree tree_;
     int32_t done_ = 0;
-    std::vector<std::pair<std::vector<std::string>, int64_t>> folderTimes_;
+    // Folders of folder entries: their time and stored mode are set once their files are in.
+    struct MadeFolder {
+        std::vector<std::string> components;
+        int64_t time;
+        mode_t mode; // 0: none stored, the folder keeps the mode it was made with
+    };
+    std::vector<MadeFolder> madeFolders_;
     std::string lastFolderPath_;
     std::shared_ptr<const Fd> lastFolder_;
     std::unordered_map<std::string, size_t> queuedNames_; // path of a queued file -> jobs
@@ -178,6 +186,12 @@ mode_t ExtractOperation::fileMode(const ZipEntry& entry) const
     const mode_t stored = static_cast<mode_t>(entry.externalAttributes >> 16) & 0777;
     const mode_t mode = entry.host() == kHostUnix && stored != 0 ? stored : 0666;
     return mode & ~umask_;
+}
+
+mode_t ExtractOperation::folderMode(const ZipEntry& entry) const
+{
+    const mode_t stored = static_cast<mode_t>(entry.externalAttributes >> 16) & 0777;
+    return entry.host() == kHostUnix && stored != 0 ? stored & ~umask_ : 0;
 }
 
 bool ExtractOperation::clashesWithQueued(const std::vector<std::string>& path) const
@@ -259,7 +273,8 @@ void ExtractOperation::makeFolder(size_t index, const std::vector<std::string>& 
         refuse(std::move(job), QIB_SKIP_WRITE, QIB_ERR_CREATE, error, "Ordner kann nicht angelegt werden: ");
         return;
     }
-    folderTimes_.emplace_back(components, directory_.entries[index].modificationTime());
+    const ZipEntry& entry = directory_.entries[index];
+    madeFolders_.push_back({components, entry.modificationTime(), folderMode(entry)});
 }
 
 void ExtractOperation::prepareEntry(size_t index)
@@ -430,12 +445,16 @@ int32_t ExtractOperation::run()
     settle();
     runner_.reset();
     lastFolder_.reset();
-    // Folder times last: writing the files into them changed them.
-    std::sort(folderTimes_.begin(), folderTimes_.end(),
-              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [components, time] : folderTimes_)
-        if (Fd folder = tree_.folder(components, components.size(), false))
-            setFolderTime(folder.get(), time);
+    // Folder times and modes last: writing the files into them changed the times, and a
+    // folder closed to its owner's writing would have kept its files out.
+    std::sort(madeFolders_.begin(), madeFolders_.end(),
+              [](const auto& a, const auto& b) { return a.components.size() > b.components.size(); });
+    for (const MadeFolder& made : madeFolders_)
+        if (Fd folder = tree_.folder(made.components, made.components.size(), false)) {
+            if (made.mode != 0)
+                ::fchmod(folder.get(), made.mode);
+            setFolderTime(folder.get(), made.time);
+        }
     if (reporter_.stopRequested())
         reporter_.message(QIB_ERR_ABORTED, 0, "Vorgang abgebrochen: " + archivePath_);
     reporter_.batchEnd();

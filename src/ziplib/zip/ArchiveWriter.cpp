@@ -101,7 +101,9 @@ bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter)
     removeStaleTempFiles(archivePath);
     for (int attempt = 0; attempt < 16 && !fd_; ++attempt) {
         tempPath_ = archivePath + kTempMarker + randomSuffix();
-        fd_.reset(::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        // Private from the first byte: the archive holds the files of folders that may be
+        // closed to others. A replaced archive takes its old mode back at the commit.
+        fd_.reset(::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!fd_ && errno != EEXIST)
             break;
     }
