@@ -96,10 +96,13 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
             try {
                 Naming->log_schreiben(QDateTime::currentDateTime());
             } catch (const std::system_error& e) {
-                // The log's failure ends the run here; the window stays open for the report.
                 Fehlerliste.append({Naming->logdatei(), QByteArray(e.code().message().c_str())});
-                View.fehlerbericht(QByteArray(e.what()));
-                return;
+                if (!Unbeaufsichtigt) {
+                    // The log's failure ends the run here; the window stays open for the
+                    // report.
+                    View.fehlerbericht(QByteArray(e.what()));
+                    return;
+                }
             }
         }
     }
@@ -157,11 +160,14 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
     const TFolderSettings e = Tree.wirksame_einstellungen(node);
     if (e.PathOnly)
         return;
-    if (e.NewFolder && Tree.neue_ordner_wirksam(node)) {
+    // The target folder and everything below it are never backed up: their archive would
+    // hold copies of all the other archives and of the log.
+    const bool imZiel = Tree.stil().liegt_in(path, Config.Zielpfad);
+    if (e.NewFolder && Tree.neue_ordner_wirksam(node) && !imZiel) {
         View.lbDescrib("Suche...");
         // The node is the one pfad_einfuegen (path) finds for a folder already in the tree;
         // taking it directly keeps a drive root's record, which pfad_einfuegen would reset.
-        Tree.unterordner_einlesen(path, node);
+        Tree.unterordner_einlesen(path, node, Config.Zielpfad);
         View.lbDescrib("Sichere..");
     }
     if (e.NoArchive)
@@ -183,6 +189,8 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
     Zip.Password(Config.Passwort);
     job.FSpecArgs = einschluss_masken(Regeln, e.ArchiveOnly.text(), path);
     job.FSpecArgsExcl = ausschluss_masken(Regeln, e.ArchiveExclude.text(), path);
+    if (imZiel)
+        job.FSpecArgsExcl.append(path + "*");
 
     if (!Abbruch) {
         const QList<Eintragsstand> vorher =
@@ -267,11 +275,16 @@ void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
     if (node->Daten.ArchiveTag.isEmpty())
         return;
     const QByteArray archive = Naming->archivdatei(node);
-    if (e.NoArchive || !Tree.dateisystem().ordner_existiert(path)) {
+    const Ordnerzustand zustand = ordner_zustand(node);
+    if (e.NoArchive || zustand == Ordnerzustand::Verschwunden) {
         // Carried out even after a cancel; a file that cannot be deleted is passed over.
         ::unlink(archive.constData());
         return;
     }
+    // An unplugged disk or a share that is not mounted keeps its archive as it is; the
+    // removal of vanished folders below tells the user.
+    if (zustand == Ordnerzustand::Unerreichbar)
+        return;
     if (const ZipFehler unreadable = Zip.ZipFileName(archive)) {
         melde_fehler(Naming->ordnerpfad(node), unreadable);
         return;
@@ -281,30 +294,65 @@ void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
     for (const QByteArray& stored : Zip.EntryFileNames()) {
         // Only the file-name part is compared; an entry that stands for a folder has none
         // that exists as a file, so it goes too.
-        qsizetype cut = -1;
-        for (const char separator : {'/', '\\', ':'})
-            cut = qMax(cut, stored.lastIndexOf(separator));
-        if (!Tree.dateisystem().datei_existiert(path + stored.mid(cut + 1)))
+        if (!Tree.dateisystem().datei_existiert(path + Tree.stil().dateiname(stored)))
             vanished.append(stored);
     }
     if (!Abbruch && !vanished.isEmpty())
         melde_fehler(Naming->ordnerpfad(node), Zip.DeleteEntries(vanished));
 }
 
-bool ArchiveRun::ordner_fehlt(const FolderNode* node) const {
-    return !Tree.dateisystem().ordner_existiert(Naming->ordnerpfad(node) + Tree.stil().trenner());
+ArchiveRun::Ordnerzustand ArchiveRun::ordner_zustand(const FolderNode* node) const {
+    const Dateisystem& dateisystem = Tree.dateisystem();
+    const QByteArray path = Naming->ordnerpfad(node);
+    const QByteArray ordner = path + Tree.stil().trenner();
+    if (dateisystem.ordner_existiert(ordner)) {
+        // A folder that cannot be read, or the empty folder of a drive or share that is not
+        // mounted, would look as if all its files were gone.
+        switch (dateisystem.ordnerinhalt(ordner)) {
+        case Dateisystem::Ordnerinhalt::Unlesbar:
+            return Ordnerzustand::Unerreichbar;
+        case Dateisystem::Ordnerinhalt::Leer:
+            return Einhaengungen->nicht_eingehaengt(path) ? Ordnerzustand::Unerreichbar
+                                                          : Ordnerzustand::Vorhanden;
+        case Dateisystem::Ordnerinhalt::Belegt:
+            return Ordnerzustand::Vorhanden;
+        }
+    }
+    // A missing folder has vanished only when the folder above it is there and can be read,
+    // and it is not itself the place of a mount that is missing. Below a missing folder the
+    // tree shares that folder's fate; a missing root is a drive or server that is not there.
+    const FolderNode* oben = node->parent();
+    if (!oben)
+        return Ordnerzustand::Unerreichbar;
+    if (const Ordnerzustand zustand = ordner_zustand(oben); zustand != Ordnerzustand::Vorhanden)
+        return zustand;
+    return Einhaengungen->nicht_eingehaengt(path) ? Ordnerzustand::Unerreichbar
+                                                  : Ordnerzustand::Verschwunden;
 }
 
 void ArchiveRun::verschwundene_entfernen() {
     FolderNode* node = erster_knoten(Tree);
     while (node) {
-        if (ordner_fehlt(node)) {
+        if (ist_standard_eintrag(node)) {
+            node = naechster_knoten(Tree, node);
+            continue;
+        }
+        switch (ordner_zustand(node)) {
+        case Ordnerzustand::Verschwunden: {
             // Skip the subtree that goes with the node.
             FolderNode* next = nach_teilbaum(Tree, node);
             Tree.knoten_entfernen(node);
             node = next;
-        } else {
+            break;
+        }
+        case Ordnerzustand::Unerreichbar:
+            // One notice for the folder; what lies below it cannot be reached either.
+            Notices.AddEvent(Naming->ordnerpfad(node) + " ist nicht erreichbar", Warnung);
+            node = nach_teilbaum(Tree, node);
+            break;
+        case Ordnerzustand::Vorhanden:
             node = naechster_knoten(Tree, node);
+            break;
         }
     }
 }
@@ -332,6 +380,11 @@ void ArchiveRun::ZipEngine1Progress(RunProgress kind, quint32 size) {
 }
 
 void ArchiveRun::ZipEngine1PasswordError(QByteArray& NewPassword, quint32 RepeatCount) {
+    if (RepeatCount >= 2 && Unbeaufsichtigt) {
+        // Nobody is there to type a password: this archive fails, the run goes on.
+        Zip.CancelRequested();
+        return;
+    }
     if (RepeatCount >= 2) {
         if (const auto typed = View.passwort_anfragen()) {
             NewPassword = *typed;
@@ -369,6 +422,20 @@ bool mindestens_zwei_knoten(const FolderTree& tree) {
            (tree.topLevelCount() == 1 && tree.topLevel().front()->childCount() > 0);
 }
 
+const FolderNode* ordner_um_ziel(const FolderTree& tree, const QByteArray& ziel) {
+    const Archivbenennung naming(tree, ziel, {});
+    for (const FolderNode* node = erster_knoten(tree); node;) {
+        // A root's path is empty; with its separator it is the root folder.
+        const bool haeltZiel =
+            tree.stil().liegt_in(ziel, naming.ordnerpfad(node) + tree.stil().trenner());
+        if (haeltZiel && !ist_standard_eintrag(node) && !tree.wirksame_einstellungen(node).PathOnly)
+            return node;
+        // Only a folder that holds the target can lead down to it.
+        node = haeltZiel && node->childCount() > 0 ? node->child(0) : nach_teilbaum(tree, node);
+    }
+    return nullptr;
+}
+
 void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, FolderNode* node) {
     // The node, its following siblings and everything below them, walked without recursion
     // so that long sibling lists cannot exhaust the stack.
@@ -379,6 +446,19 @@ void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, Fold
         node->Daten.ArchiveTag.setText(QByteArray());
         node = node->childCount() > 0 ? node->child(0) : nach_teilbaum(tree, node, stop);
     }
+}
+
+QList<QByteArray> archive_des_teilbaums(const FolderTree& tree, const Archivbenennung& naming,
+                                        const FolderNode* node) {
+    QList<QByteArray> archive;
+    for (const FolderNode* n = node; n;
+         n = n->childCount() > 0 ? n->child(0) : nach_teilbaum(tree, n, node)) {
+        const QByteArray archiv = naming.archivdatei(n);
+        if (!ist_standard_eintrag(n) && !n->Daten.ArchiveTag.isEmpty() &&
+            tree.dateisystem().datei_existiert(archiv))
+            archive.append(archiv);
+    }
+    return archive;
 }
 
 } // namespace qib

@@ -3,6 +3,7 @@
 #include "archive/Archivbenennung.h"
 #include "archive/RunSeams.h"
 #include "event/Notices.h"
+#include "platform/Einhaengepunkte.h"
 #include "rules/Sonderregeln.h"
 #include "tree/FolderTree.h"
 
@@ -46,8 +47,13 @@ public:
     ArchiveRun(const ArchiveRun&) = delete;
     ArchiveRun& operator=(const ArchiveRun&) = delete;
 
-    Laufart Modus = Laufart::Sichern;
+    Laufart Modus = Laufart::Aufraeumen;
     bool Abbruch = false;
+    // Nobody watches the run (the command line, the shutdown button, the tray timer): it
+    // asks nothing and reports only through notices, so that it never waits for a click.
+    bool Unbeaufsichtigt = false;
+    // The mount points a cleanup asks before it takes a missing folder for a deleted one.
+    const Einhaengepunkte* Einhaengungen = &Einhaengepunkte::dieses_system();
 
     // The run itself (the activation handler's steps after the started check).
     void ausfuehren(const RunConfig& config);
@@ -83,7 +89,9 @@ private:
     void ordner_sichern(FolderNode* node);
     void archive_wiederherstellen(bool count_only);
     void ordner_aufraeumen(FolderNode* node);
-    bool ordner_fehlt(const FolderNode* node) const;
+    // Whether a folder of the tree is there, was deleted, or cannot be reached right now.
+    enum class Ordnerzustand { Vorhanden, Verschwunden, Unerreichbar };
+    Ordnerzustand ordner_zustand(const FolderNode* node) const;
     void verschwundene_entfernen();
     void entire_step();
     void melde_fehler(const QByteArray& pfad, const ZipFehler& fehler);
@@ -112,8 +120,17 @@ private:
 // Whether the tree holds a folder besides the default entry.
 bool mindestens_zwei_knoten(const FolderTree& tree);
 
+// The topmost folder of the tree (not path-only) that is the target folder or holds it, or
+// null. A run leaves the target folder out of such a folder.
+const FolderNode* ordner_um_ziel(const FolderTree& tree, const QByteArray& ziel);
+
 // Deletes the archives of the node, its following siblings and everything below them, and
 // empties their tags.
 void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, FolderNode* node);
+
+// The archive files of the node and of everything below it that exist now: what removing
+// the folder from the tree deletes.
+QList<QByteArray> archive_des_teilbaums(const FolderTree& tree, const Archivbenennung& naming,
+                                        const FolderNode* node);
 
 } // namespace qib

@@ -198,8 +198,6 @@ void TfrmArchive::fehlerbericht(const QByteArray& message) {
     anzeigen(true);
     Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, QApplication::applicationName(),
                                  QString::fromUtf8(message), Knopf::Ok);
-    if (OhneBildschirm)
-        schliessen();
 }
 
 void TfrmArchive::schliessen() {

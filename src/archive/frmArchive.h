@@ -35,9 +35,7 @@ public:
     TfrmPassReq* frmPassReq = nullptr;
     // The command-line start centres the window on the screen instead of on its hidden owner.
     bool BildschirmMitte = false;
-    // Without a display: each folder's end is told here, and after a report that stops the
-    // run the window closes itself, since nobody could close it.
-    bool OhneBildschirm = false;
+    // Without a display: each folder's end is told here.
     std::function<void(const QByteArray& path, bool gesichert)> OrdnerGesichert;
 
     ArchiveRun& Lauf() { return Engine.Lauf(); }

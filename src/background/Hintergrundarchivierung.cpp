@@ -3,7 +3,7 @@
 namespace qib {
 
 Hintergrundarchivierung::Hintergrundarchivierung(QObject* parent) : QObject(parent), timer_(this) {
-    connect(&timer_, &Intervalltimer::OnTimer, this, &Hintergrundarchivierung::jetzt_archivieren);
+    connect(&timer_, &Intervalltimer::OnTimer, this, [this] { jetzt_archivieren(true); });
 }
 
 void Hintergrundarchivierung::starten(quint32 anzahl, bool stunden) {
@@ -15,11 +15,11 @@ void Hintergrundarchivierung::anhalten() {
     timer_.setEnabled(false);
 }
 
-void Hintergrundarchivierung::jetzt_archivieren() {
+void Hintergrundarchivierung::jetzt_archivieren(bool vomTimer) {
     if (LaufSichtbar && LaufSichtbar())
         return;
     if (Archivieren)
-        Archivieren();
+        Archivieren(vomTimer);
 }
 
 } // namespace qib

@@ -17,8 +17,9 @@ public:
 
     // Whether the run window is showing (a run is in progress).
     std::function<bool()> LaufSichtbar;
-    // Starts a backup run as the toolbar's "Jetzt archivieren" does, with its checks.
-    std::function<void()> Archivieren;
+    // Starts a backup run as the toolbar's "Jetzt archivieren" does, with its checks; vomTimer
+    // tells a run that nobody started by hand and nobody may watch.
+    std::function<void(bool vomTimer)> Archivieren;
 
     Intervalltimer& Timer1() { return timer_; }
 
@@ -26,9 +27,9 @@ public:
     void starten(quint32 anzahl, bool stunden);
     // Back from the tray: the timer stops.
     void anhalten();
-    // A timer tick, and the tray menu's "Jetzt archivieren": a run starts only while none is
-    // showing.
-    void jetzt_archivieren();
+    // The tray menu's "Jetzt archivieren", and with vomTimer a timer tick: a run starts only
+    // while none is showing.
+    void jetzt_archivieren(bool vomTimer = false);
 
 private:
     Intervalltimer timer_;

@@ -24,7 +24,7 @@ Hintergrundsteuerung::Hintergrundsteuerung(QWidget& hauptfenster, Hauptzustand& 
       Hauptfenster(hauptfenster), Zustand(zustand), frmBackClose_(&frmBackClose),
       frmBackground_(&frmBackground), TrayIcon1_(new TTrayIcon(this)), archivierung_(this) {
     connect(TrayIcon1_, &TTrayIcon::JetztArchivieren, &archivierung_,
-            &Hintergrundarchivierung::jetzt_archivieren);
+            [this] { archivierung_.jetzt_archivieren(); });
     connect(TrayIcon1_, &TTrayIcon::Oeffnen, this, &Hintergrundsteuerung::oeffnen);
     connect(TrayIcon1_, &TTrayIcon::Schliessen, this, &Hintergrundsteuerung::schliessen);
     Hauptfenster.installEventFilter(this);

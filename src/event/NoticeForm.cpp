@@ -1,5 +1,6 @@
 #include "event/NoticeForm.h"
 
+#include "event/HinweisAblage.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -52,6 +53,10 @@ void TnoticeForm::AddEvent(const QByteArray& text, int kind) {
     auto* eintrag =
         new QListWidgetItem(symbol_der_art(kind), " " + QString::fromUtf8(text), lvEventView);
     eintrag->setData(Qt::UserRole, kind);
+    if (Unbeaufsichtigt) {
+        HinweisAblage::im_programmordner().anhaengen(text, kind);
+        ZeigtAbgelegte = true;
+    }
 }
 
 void TnoticeForm::ShowEvents() {
@@ -63,14 +68,34 @@ void TnoticeForm::ShowEvents() {
                       .arg(lvEventView->item(i)->data(Qt::UserRole).toInt())
                       .arg(lvEventView->item(i)->text());
     setProperty("protokoll", inhalt.join(" | "));
+    // Already open (shown without waiting, or a notice from inside a nested event loop while
+    // the modal window waits): the new notices are in its list; opening it a second time
+    // would fail and empty it.
+    if (isVisible()) {
+        raise();
+        return;
+    }
+    if (Unbeaufsichtigt) {
+        if (!Dialogs::aktuell().ohne_warten(*this))
+            leeren();
+        return;
+    }
     Dialogs::aktuell().modal(*this);
     // However the window was left (also when a script answered for it), it forgets its notices.
-    lvEventView->clear();
+    leeren();
 }
 
 void TnoticeForm::done(int r) {
-    lvEventView->clear();
+    // The user closed the window: the kept notices it showed have been seen.
+    if (ZeigtAbgelegte)
+        HinweisAblage::im_programmordner().entfernen();
+    leeren();
     QDialog::done(r);
+}
+
+void TnoticeForm::leeren() {
+    lvEventView->clear();
+    ZeigtAbgelegte = false;
 }
 
 } // namespace qib

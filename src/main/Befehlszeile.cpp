@@ -4,6 +4,7 @@
 #include "archive/frmReboot.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Dialogs.h"
 
 namespace qib {
@@ -21,7 +22,10 @@ namespace {
 class FensterSchritte final : public UnbeaufsichtigteSchritte {
 public:
     explicit FensterSchritte(Fenster& fenster)
-        : Alle(fenster), Form(*fenster.Form1), Lauf(*fenster.frmArchive) {
+        : Alle(fenster), Form(*fenster.Form1), Lauf(*fenster.frmArchive),
+          // Nobody may be at the screen: no notice waits for a click (the shutdown dialog of
+          // "/askreboot" and the configuration chooser still ask, as questions must).
+          Unbeaufsichtigt(fenster) {
         // The main window is never shown; the run window centres on the screen, and the
         // window placement is neither restored nor saved.
         Lauf.BildschirmMitte = true;
@@ -48,6 +52,7 @@ private:
     Fenster& Alle;
     TForm1& Form;
     TfrmArchive& Lauf;
+    const UnbeaufsichtigterLauf Unbeaufsichtigt;
 };
 
 } // namespace

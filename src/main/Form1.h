@@ -116,6 +116,9 @@ public:
 
     // --- the other commands of the main window (Form1Befehle.cpp) ---
     void btnSelectTargetDirClick(); // "..." of the target folder
+    // Warns once when the target folder lies in a folder that is backed up: a run leaves it
+    // out. Called when the target is set and when a folder is added.
+    void ziel_pruefen();
     void Button4Click();            // "..." of the restore base folder
     // On every change of cbWindowsStart, also when the start ticks it: writes or deletes the
     // autostart entry.

@@ -2,11 +2,14 @@
 // the desktop link, the folder information, help and about, and the shutdown choice with the
 // shutdown request.
 #include "archive/Archivbenennung.h"
+#include "archive/ArchiveRun.h"
 #include "archive/Reboot.h"
 #include "archive/frmArchive.h"
 #include "archive/frmReboot.h"
+#include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "main/UnbeaufsichtigterLauf.h"
 #include "main/Zielordner.h"
 #include "main/frmCredits.h"
 #include "main/frmInfo.h"
@@ -48,8 +51,23 @@ void TForm1::befehle_verbinden() {
 }
 
 void TForm1::btnSelectTargetDirClick() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
+    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel)) {
         zielpfad_setzen(sicherungsordner(*ordner, baum_.stil()));
+        ziel_pruefen();
+    }
+}
+
+void TForm1::ziel_pruefen() {
+    const QByteArray& ziel = zustand_.Zielpfad;
+    const FolderNode* ordner = ordner_um_ziel(baum_, ziel);
+    if (!ordner)
+        return;
+    Hinweise& hinweise = *Fenster::aktuell().noticeForm;
+    hinweise.AddEvent("Der Zielordner '" + ziel + "' liegt im gesicherten Ordner '" +
+                          Archivbenennung(baum_, ziel, {}).ordnerpfad(ordner) +
+                          "'. Er wird mit allem, was darin liegt, nicht mitgesichert.",
+                      Warnung);
+    hinweise.ShowEvents();
 }
 
 void TForm1::Button4Click() {
@@ -109,6 +127,8 @@ void TForm1::ToolButton4Click() {
     speicher_einstellungen();
     if (zustand_.Abschaltmodus == Abschalten::Nichts)
         return;
+    // The user may have left once the choice is made.
+    const UnbeaufsichtigterLauf unbeaufsichtigt(Fenster::aktuell());
     // A cancelled run is followed by the shutdown all the same; failed entry checks of the
     // backup command clear Abschaltmodus.
     toolbArchiveClick();

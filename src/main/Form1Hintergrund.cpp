@@ -7,11 +7,14 @@
 #include "background/frmBackground.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
+#include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Dialogs.h"
 #include "update/Onlineupdate.h"
 #include "wizard/frmWizard.h"
 
 #include <QPushButton>
+
+#include <optional>
 
 namespace qib {
 
@@ -23,7 +26,12 @@ void TForm1::hintergrund_einrichten() {
     // while the run window is showing.
     TfrmArchive* laufFenster = fenster.frmArchive;
     hintergrund_->archivierung().LaufSichtbar = [laufFenster] { return laufFenster->isVisible(); };
-    hintergrund_->archivierung().Archivieren = [this] { toolbArchiveClick(); };
+    hintergrund_->archivierung().Archivieren = [this](bool vomTimer) {
+        std::optional<UnbeaufsichtigterLauf> unbeaufsichtigt;
+        if (vomTimer)
+            unbeaufsichtigt.emplace(Fenster::aktuell());
+        toolbArchiveClick();
+    };
     aktualisierung_ = new Onlineupdate(this, zustand_, *fenster.frmupdate, *fenster.frmupdateask,
                                        *fenster.noticeForm);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);

@@ -23,6 +23,21 @@
 
 namespace qib {
 
+namespace {
+
+// The question before a folder leaves the tree, in the words of the program's other questions.
+QByteArray entfernen_frage(const QByteArray& pfad, bool unterordner, qsizetype archive) {
+    const QByteArray folge =
+        archive == 0   ? QByteArray("Es wird keine Sicherungsdatei gelöscht.")
+        : archive == 1 ? QByteArray("Dabei wird 1 Sicherungsdatei gelöscht.")
+                       : "Dabei werden " + QByteArray::number(archive) +
+                             " Sicherungsdateien gelöscht.";
+    return "Wollen Sie wirklich den Ordner '" + pfad + "'" +
+           (unterordner ? " mit allen Unterordnern" : "") + " aus der Liste entfernen?\r\r" + folge;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // tree commands
 
@@ -55,6 +70,16 @@ void TForm1::ordner_hinzufuegen() {
         Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:");
     if (!ordner)
         return;
+    // The target folder is never backed up, nor anything below it.
+    const QByteArray& ziel = zustand_.Zielpfad;
+    if (baum_.stil().liegt_in(*ordner, ziel)) {
+        Hinweise& hinweise = *Fenster::aktuell().noticeForm;
+        hinweise.AddEvent("Der Ordner '" + *ordner + "' liegt im Zielordner '" + ziel +
+                              "' und kann nicht gesichert werden.",
+                          Warnung);
+        hinweise.ShowEvents();
+        return;
+    }
 
     TfrmWait& warten = *Fenster::aktuell().frmWait;
     warten.zeigen();
@@ -72,7 +97,7 @@ void TForm1::ordner_hinzufuegen() {
     };
     try {
         FolderNode* knoten = baum_.pfad_einfuegen(*ordner);
-        baum_.unterordner_einlesen(*ordner, knoten);
+        baum_.unterordner_einlesen(*ordner, knoten, ziel);
     } catch (const std::exception& fehler) {
         aufraeumen();
         Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, windowTitle(),
@@ -82,6 +107,8 @@ void TForm1::ordner_hinzufuegen() {
     aufraeumen();
     if (isVisible())
         ItemTree->expand(ItemTree->currentIndex());
+    if (baum_.stil().liegt_in(ziel, *ordner))
+        ziel_pruefen();
 }
 
 void TForm1::ordner_entfernen() {
@@ -94,15 +121,23 @@ void TForm1::ordner_entfernen() {
         hinweise.ShowEvents();
         return;
     }
-    // The archives of the node and of everything below it go with it. Without a target path
-    // there are none, and the names would point into the current folder.
+    // The archives of the node and of everything below it go with it, so the user is asked
+    // first. Without a target path there are none, and the names would point into the
+    // current folder.
     const QByteArray& ziel = zustand_.Zielpfad;
-    if (!ziel.isEmpty()) {
-        const Archivbenennung benennung(baum_, ziel, zustand_.KonfigName);
-        ::unlink(benennung.archivdatei(knoten).constData());
-        if (knoten->childCount() > 0)
-            loesche_archive(baum_, benennung, knoten->child(0));
-    }
+    const Archivbenennung benennung(baum_, ziel, zustand_.KonfigName);
+    const QList<QByteArray> archive =
+        ziel.isEmpty() ? QList<QByteArray>() : archive_des_teilbaums(baum_, benennung, knoten);
+    const QByteArray pfad = benennung.ordnerpfad(knoten);
+    if (Dialogs::aktuell().nachricht(
+            this, Nachrichtart::Frage, windowTitle(),
+            QString::fromUtf8(entfernen_frage(
+                pfad.isEmpty() ? QByteArray(1, baum_.stil().trenner()) : pfad,
+                knoten->childCount() > 0, archive.size())),
+            Knopf::Ja | Knopf::Nein) != Knopf::Ja)
+        return;
+    for (const QByteArray& archiv : archive)
+        ::unlink(archiv.constData());
     baum_.knoten_entfernen(knoten);
 }
 

@@ -3,6 +3,8 @@
 #include "main/Form1.h"
 
 #include "background/Hintergrundsteuerung.h"
+#include "main/Fenster.h"
+#include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Registry.h"
 
 #include <QCloseEvent>
@@ -43,8 +45,10 @@ void TForm1::FormShow() {
     seite_sperren();
     // A program that is already ending (chooser cancelled, configuration unreadable) asks
     // nothing more: no modal dialog would run once the application has been told to end.
-    if (zustand_.Argument1.isEmpty() && !zustand_.NichtSpeichern)
+    if (zustand_.Argument1.isEmpty() && !zustand_.NichtSpeichern) {
+        letzte_hinweise_zeigen(*Fenster::aktuell().noticeForm);
         pruefe_update(false);
+    }
 }
 
 // The configuration's loaders and speicher_einstellungen are in Form1Einstellungen.cpp, the

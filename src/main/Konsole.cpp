@@ -28,6 +28,8 @@ QByteArray hinweiszeile(const QByteArray& text, int kind) {
 
 void KonsolenHinweise::AddEvent(const QByteArray& text, int kind) {
     offen_.AddEvent(text, kind);
+    if (Ablage)
+        Ablage->anhaengen(text, kind);
 }
 
 void KonsolenHinweise::ShowEvents() {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "archive/RunSeams.h"
+#include "event/HinweisAblage.h"
 #include "event/Notices.h"
 #include "main/Konfigurationslader.h"
 
 #include <QByteArray>
+
+#include <optional>
 
 namespace qib {
 
@@ -25,11 +28,17 @@ QByteArray hinweiszeile(const QByteArray& text, int kind);
 // The notices without a display: ShowEvents writes each open notice as its line.
 class KonsolenHinweise final : public Hinweise {
 public:
+    KonsolenHinweise() = default;
+    // An unattended run's notices: each one is also kept in the ablage for the next
+    // interactive start.
+    explicit KonsolenHinweise(HinweisAblage ablage) : Ablage(std::move(ablage)) {}
+
     void AddEvent(const QByteArray& text, int kind) override;
     void ShowEvents() override;
 
 private:
     HinweisListe offen_;
+    std::optional<HinweisAblage> Ablage;
 };
 
 // The run as the console shows it: one progress line per folder ("Gesichert: " or "Nicht

@@ -12,8 +12,14 @@ namespace {
 class KonsolenSchritte final : public UnbeaufsichtigteSchritte {
 public:
     KonsolenSchritte()
-        : Lader(Daten.teile(), Meldungen, konsolen_haken(Daten)),
-          Engine(Daten.baum, Daten.regeln.Sonderregeln, Ansicht, Meldungen) {}
+        : Meldungen(HinweisAblage::im_programmordner()),
+          Lader(Daten.teile(), Meldungen, konsolen_haken(Daten)),
+          Engine(Daten.baum, Daten.regeln.Sonderregeln, Ansicht, Meldungen) {
+        // Only the notices of the last unattended run are kept for the next interactive
+        // start; this run asks nothing and reports only through notices.
+        HinweisAblage::im_programmordner().entfernen();
+        Engine.Lauf().Unbeaufsichtigt = true;
+    }
 
     Hauptzustand& zustand() override { return Daten.zustand; }
     bool laden() override { return Lader.laden(); }

@@ -8,7 +8,8 @@ namespace qib {
 
 // The unattended backup "/archive" without a display. It builds no window: the configuration
 // is loaded as the interactive start loads it, the backup runs on the logic classes with the
-// console as its view, and notices and progress are lines on standard error. Every question
+// console as its view, and notices and progress are lines on standard error; the notices are
+// also kept for the next interactive start, as those of every unattended run. Every question
 // takes the answer that changes nothing: the configuration chooser and the shutdown dialog
 // count as cancelled, the first-steps wizard does not come. The program then ends (saving),
 // also where background archiving would have sent the windows to the tray, since there is

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace qib {
 
@@ -52,9 +53,34 @@ public:
         struct stat info {};
         return ::stat(pfad.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
     }
+
+    Ordnerinhalt ordnerinhalt(const QByteArray& pfad) const override {
+        // Without search permission the folder may be listed, but no file in it can be looked
+        // at: every file would seem to be gone.
+        if (::access(pfad.constData(), R_OK | X_OK) != 0)
+            return Ordnerinhalt::Unlesbar;
+        DIR* verzeichnis = ::opendir(pfad.constData());
+        if (!verzeichnis)
+            return Ordnerinhalt::Unlesbar;
+        Ordnerinhalt inhalt = Ordnerinhalt::Leer;
+        while (const dirent* eintrag = ::readdir(verzeichnis)) {
+            if (std::strcmp(eintrag->d_name, ".") != 0 && std::strcmp(eintrag->d_name, "..") != 0) {
+                inhalt = Ordnerinhalt::Belegt;
+                break;
+            }
+        }
+        ::closedir(verzeichnis);
+        return inhalt;
+    }
 };
 
 } // namespace
+
+Dateisystem::Ordnerinhalt Dateisystem::ordnerinhalt(const QByteArray& pfad) const {
+    bool belegt = false;
+    eintraege_lesen(pfad, [&belegt](const Verzeichniseintrag&) { belegt = true; });
+    return belegt ? Ordnerinhalt::Belegt : Ordnerinhalt::Leer;
+}
 
 const Dateisystem& Dateisystem::echt() {
     static const PosixDateisystem dateisystem;

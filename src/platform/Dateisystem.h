@@ -27,6 +27,13 @@ public:
     virtual bool ordner_existiert(const QByteArray& pfad) const = 0;
     virtual bool datei_existiert(const QByteArray& pfad) const = 0;
 
+    // What a folder that exists holds, as far as it can be told without reading it all.
+    // Unlesbar: it cannot be listed, or the files in it cannot be looked at.
+    enum class Ordnerinhalt { Unlesbar, Leer, Belegt };
+    // The default asks eintraege_lesen, which cannot tell an empty folder from one that
+    // cannot be read.
+    virtual Ordnerinhalt ordnerinhalt(const QByteArray& pfad) const;
+
     // This platform's file system, through POSIX calls on the name bytes.
     static const Dateisystem& echt();
 };

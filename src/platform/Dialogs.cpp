@@ -73,6 +73,14 @@ private:
 
 } // namespace
 
+bool Dialogs::ohne_warten(QDialog& dialog) {
+    // Not modal either: the window the run works in, or the main window, stays usable.
+    dialog.setModal(false);
+    dialog.show();
+    dialog.raise();
+    return true;
+}
+
 Dialogs& Dialogs::aktuell() {
     static EchteDialogs echt;
     return eingesetzt ? *eingesetzt : echt;

@@ -45,6 +45,10 @@ public:
     // Shows the dialog modally; returns its result code (QDialog::Accepted, Rejected or done()'s
     // value).
     virtual int modal(QDialog& dialog) = 0;
+    // Shows the dialog without waiting for it, for runs that nobody watches; returns at once.
+    // True when the dialog stays open; false when it was dealt with at once (without a
+    // display its content is written out instead) and may forget what it showed.
+    virtual bool ohne_warten(QDialog& dialog);
     // The folder chooser, folders only, starting at the desktop; the path as bytes, or nothing on
     // cancel.
     virtual std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) = 0;

@@ -60,4 +60,22 @@ QByteArray PathStyle::verbinden(const QByteArray& ordner, const QByteArray& name
     return ordner + trenner_ + name;
 }
 
+QByteArray PathStyle::dateiname(const QByteArray& pfad) const {
+    qsizetype schnitt = pfad.lastIndexOf(trenner_);
+    if (art_ == Art::Windows)
+        schnitt = qMax(schnitt, pfad.lastIndexOf('/'));
+    return pfad.mid(schnitt + 1);
+}
+
+bool PathStyle::liegt_in(const QByteArray& pfad, const QByteArray& ordner) const {
+    if (ordner.isEmpty())
+        return false;
+    const auto schluessel = [this](QByteArray p) {
+        if (!p.endsWith(trenner_))
+            p += trenner_;
+        return vergleichsschluessel(p);
+    };
+    return schluessel(pfad).startsWith(schluessel(ordner));
+}
+
 } // namespace qib

@@ -29,6 +29,14 @@ public:
     bool ist_netzwerkpfad(const QByteArray& pfad) const;
     // ordner + separator + name, without doubling a separator the folder already ends with.
     QByteArray verbinden(const QByteArray& ordner, const QByteArray& name) const;
+    // The name after the path's last separator. Only this style's separators cut: here ":"
+    // and "\" are ordinary characters of a name. The Windows style also cuts at "/", which
+    // Windows accepts as a separator and zip entry names use.
+    QByteArray dateiname(const QByteArray& pfad) const;
+    // Whether the folder pfad is the folder ordner or lies below it (a trailing separator on
+    // either does not matter; names matched as gleicher_name does). An empty ordner holds
+    // nothing.
+    bool liegt_in(const QByteArray& pfad, const QByteArray& ordner) const;
 
 private:
     PathStyle(Art art, char trenner) : art_(art), trenner_(trenner) {}

@@ -19,11 +19,19 @@ Knopf ScriptedDialogs::nachricht(QWidget*, Nachrichtart, const QString&, const Q
     return knopf;
 }
 
-int ScriptedDialogs::modal(QDialog& dialog) {
-    // A dialog may describe what it shows in its "protokoll" property (the notices window lists
-    // its notices there), so that tests see it although nothing is painted.
+namespace {
+
+// A dialog may describe what it shows in its "protokoll" property (the notices window lists
+// its notices there), so that tests see it although nothing is painted.
+QString beschreibung(const QDialog& dialog) {
     const QString inhalt = dialog.property("protokoll").toString();
-    const QString zeile = dialog.objectName() + (inhalt.isEmpty() ? QString() : " " + inhalt);
+    return dialog.objectName() + (inhalt.isEmpty() ? QString() : " " + inhalt);
+}
+
+} // namespace
+
+int ScriptedDialogs::modal(QDialog& dialog) {
+    const QString zeile = beschreibung(dialog);
     if (modal_.empty()) {
         protokoll_ << "modal (ungeplant): " + zeile;
         return QDialog::Rejected;
@@ -32,6 +40,11 @@ int ScriptedDialogs::modal(QDialog& dialog) {
     const auto handler = std::move(modal_.front());
     modal_.pop_front();
     return handler(dialog);
+}
+
+bool ScriptedDialogs::ohne_warten(QDialog& dialog) {
+    protokoll_ << "ohne warten: " + beschreibung(dialog);
+    return Dialogs::ohne_warten(dialog);
 }
 
 std::optional<QByteArray> ScriptedDialogs::ordner_waehlen(QWidget*, const QString& titel) {

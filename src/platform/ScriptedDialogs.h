@@ -36,6 +36,9 @@ public:
     Knopf nachricht(QWidget* eltern, Nachrichtart art, const QString& titel, const QString& text,
                     Knoepfe knoepfe) override;
     int modal(QDialog& dialog) override;
+    // Notes "ohne warten: <object name> [<its protokoll property>]" and shows the dialog, as the
+    // program does.
+    bool ohne_warten(QDialog& dialog) override;
     std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) override;
 
 private:

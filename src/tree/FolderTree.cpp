@@ -293,7 +293,8 @@ FolderNode* FolderTree::pfad_einfuegen(const QByteArray& pfad) {
     return aktuell;
 }
 
-void FolderTree::unterordner_einlesen(const QByteArray& ordner, FolderNode* node) {
+void FolderTree::unterordner_einlesen(const QByteArray& ordner, FolderNode* node,
+                                      const QByteArray& ausgenommen) {
     // The names are collected before descending, so that only one folder is open at a time.
     std::vector<QByteArray> unterordner;
     dateisystem_.eintraege_lesen(ordner, [&](const Verzeichniseintrag& eintrag) {
@@ -311,6 +312,9 @@ void FolderTree::unterordner_einlesen(const QByteArray& ordner, FolderNode* node
     for (const auto& kind : node->children_)
         bekannt.insert(stil_.vergleichsschluessel(kind->Caption), kind.get());
     for (const QByteArray& name : unterordner) {
+        const QByteArray pfad = stil_.verbinden(ordner, name);
+        if (stil_.liegt_in(pfad, ausgenommen))
+            continue;
         FolderNode* kind = bekannt.value(stil_.vergleichsschluessel(name));
         if (!kind) {
             kind = knoten_anhaengen(node, name);
@@ -318,7 +322,7 @@ void FolderTree::unterordner_einlesen(const QByteArray& ordner, FolderNode* node
         } else if (kind->Daten.PathOnly) {
             knotendaten_anlegen(kind, true, false);
         }
-        unterordner_einlesen(stil_.verbinden(ordner, name), kind);
+        unterordner_einlesen(pfad, kind, ausgenommen);
     }
 }
 

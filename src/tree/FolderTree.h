@@ -151,7 +151,10 @@ public:
 
     // --- adding folders ---
     FolderNode* pfad_einfuegen(const QByteArray& pfad);
-    void unterordner_einlesen(const QByteArray& ordner, FolderNode* node);
+    // Adds the subfolders found on disk below ordner under node. The folder ausgenommen (the
+    // target folder) is left out with everything below it: it is never backed up.
+    void unterordner_einlesen(const QByteArray& ordner, FolderNode* node,
+                              const QByteArray& ausgenommen = {});
     // Sorts every level: captions ignoring case in the locale's order, "Standardeinstellungen"
     // last.
     void baum_sortieren();

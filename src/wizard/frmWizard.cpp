@@ -309,12 +309,13 @@ void TfrmWizard::WizardFinish() {
         Form1->ItemTree->setUpdatesEnabled(false);
         const QByteArray quelle = edSaveDir->text().toUtf8();
         FolderNode* knoten = Form1->baum().pfad_einfuegen(quelle);
-        Form1->baum().unterordner_einlesen(quelle, knoten);
+        Form1->baum().unterordner_einlesen(quelle, knoten, edTarget->text().toUtf8());
     }
     if (Form1->isVisible())
         Form1->ItemTree->expand(Form1->ItemTree->currentIndex());
     Form1->zielpfad_setzen(edTarget->text().toUtf8());
     accept();
+    Form1->ziel_pruefen();
 }
 
 void TfrmWizard::WizardCancel() {

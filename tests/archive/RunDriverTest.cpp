@@ -3,8 +3,10 @@
 
 #include "archive/ArchiveRun.h"
 #include "archive/RunFixture.h"
+#include "platform/Dateisystem.h"
 
 #include <QHash>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +360,156 @@ TEST_F(RunDriver, CleanupWalkSkipsTheSubtreeOfARemovedNode) {
               (QList<HinweisListe::Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
 }
 
+// A mount table and an fstab file of our own, and a removable-media folder below the data
+// folder, so that drives can be plugged and unplugged.
+struct Einhaengungen {
+    QByteArray tabelle;
+    QByteArray fstab;
+    Einhaengepunkte punkte;
+
+    Einhaengungen(const RunOrdner& o)
+        : tabelle(o.temp.pfad() + "mounts"), fstab(o.temp.pfad() + "fstab"),
+          punkte({tabelle, fstab, {o.daten + "/media"}}) {
+        eintragen(tabelle, {});
+        eintragen(fstab, {});
+    }
+    // Writes the file in the kernel's form, a blank in a path as \040.
+    static void eintragen(const QByteArray& datei, const QList<QByteArray>& punkte) {
+        QByteArray text = "# Kommentar\nproc /proc proc rw 0 0\n";
+        for (QByteArray punkt : punkte)
+            text += "/dev/sdz1 " + punkt.replace(" ", "\\040") + " ext4 rw 0 0\n";
+        datei_schreiben(datei, text);
+    }
+};
+
+void entfernen(const QByteArray& pfad) {
+    QProcess::execute("rm", {"-rf", QString::fromUtf8(pfad)});
+}
+
+// A folder that is missing or empty only because its drive or share is not mounted keeps its
+// node and its archive untouched, with one notice; a folder deleted from a drive that is there
+// goes as before.
+TEST_F(RunDriver, CleanupKeepsFoldersOfDrivesAndSharesThatAreNotMounted) {
+    struct Fall {
+        const char* name;
+        const char* ordner;   // below Daten; the last folder is backed up
+        const char* weg;      // deleted below Daten before the cleanup
+        bool fstab;           // fstab names the first folder
+        bool eingehaengt;     // the mount table names the first folder at cleanup time
+        const char* hinweis;  // the folder the notice names, below Daten; "" for none
+    };
+    const Fall faelle[] = {
+        {"UnpluggedStickTakesItsFolderAlong", "media/USB Stick/Fotos", "media/USB Stick", false,
+         false, "media/USB Stick"},
+        {"EmptyFolderOfAShareNamedInFstab", "nas/Projekte", "nas/Projekte", true, false, "nas"},
+        {"ParentMissingBelowTheMediaFolder", "media/stick/a/Fotos", "media/stick/a", false, false,
+         "media/stick"},
+        {"DeletedFromAMountedShare", "nas/Projekte", "nas/Projekte", true, true, ""},
+        {"DeletedFromAMountedStick", "media/stick/Fotos", "media/stick/Fotos", false, true, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        RunOrdner r;
+        Einhaengungen e(r);
+        HinweisListe notices;
+        ArchiveRun run{r.baum, regeln, zip, view, notices};
+        run.Einhaengungen = &e.punkte;
+        const Archivbenennung benennung{r.baum, r.ziel, "Test"};
+        const QByteArray erster = r.daten + "/" + QByteArray(f.ordner).split('/').first();
+        FolderNode* node = r.ordner(f.ordner);
+        node->Daten.ArchiveTag.setText("00.zip");
+        datei_schreiben(r.daten + "/" + f.ordner + "/foto.jpg", "jpg");
+        const QByteArray archiv = benennung.archivdatei(node);
+        datei_schreiben(archiv, "zip");
+        const QByteArray gespeichert = (r.daten + "/" + f.ordner + "/foto.jpg").mid(1);
+        zip.Eintraege = {gespeichert};
+        zip.Geloescht.clear();
+
+        if (f.fstab)
+            Einhaengungen::eintragen(e.fstab, {erster});
+        const QByteArray medium = r.daten + "/media/" + QByteArray(f.ordner).split('/').value(1);
+        if (f.eingehaengt)
+            Einhaengungen::eintragen(e.tabelle, {QByteArray(f.ordner).startsWith("media/")
+                                                     ? medium
+                                                     : erster});
+        entfernen(r.daten + "/" + f.weg);
+        run.Modus = Laufart::Aufraeumen;
+        run.ausfuehren({r.ziel, "Test", {}, {}});
+
+        const bool bleibt = *f.hinweis != 0;
+        bool imBaum = false;
+        r.baum.alle_knoten([&](FolderNode* k) { imBaum = imBaum || k == node; });
+        EXPECT_EQ(imBaum, bleibt);
+        EXPECT_EQ(existiert(archiv), bleibt);
+        EXPECT_TRUE(zip.Geloescht.isEmpty());
+        QList<HinweisListe::Hinweis> erwartet;
+        if (bleibt)
+            erwartet.append({r.daten + "/" + f.hinweis + " ist nicht erreichbar", 1});
+        erwartet.append({"Die Sicherung wurde aufgeräumt.", 0});
+        EXPECT_EQ(notices.gezeigt(), erwartet);
+    }
+}
+
+// This platform's file system, except that one folder cannot be read: what lies in it cannot
+// be looked at (as for a user without the permission; the tests may run as root).
+class GesperrterOrdner final : public Dateisystem {
+public:
+    explicit GesperrterOrdner(QByteArray ordner) : Gesperrt(std::move(ordner)) {}
+    void eintraege_lesen(const QByteArray& ordner,
+                         const std::function<void(const Verzeichniseintrag&)>& je) const override {
+        if (!gesperrt(ordner))
+            echt().eintraege_lesen(ordner, je);
+    }
+    bool ordner_existiert(const QByteArray& pfad) const override {
+        return !darin(pfad) && echt().ordner_existiert(pfad);
+    }
+    bool datei_existiert(const QByteArray& pfad) const override {
+        return !darin(pfad) && echt().datei_existiert(pfad);
+    }
+    Ordnerinhalt ordnerinhalt(const QByteArray& pfad) const override {
+        return gesperrt(pfad) ? Ordnerinhalt::Unlesbar : echt().ordnerinhalt(pfad);
+    }
+
+private:
+    bool gesperrt(const QByteArray& pfad) const {
+        return PathStyle::posix().liegt_in(pfad, Gesperrt) &&
+               PathStyle::posix().liegt_in(Gesperrt, pfad);
+    }
+    bool darin(const QByteArray& pfad) const {
+        return PathStyle::posix().liegt_in(pfad, Gesperrt) && !gesperrt(pfad);
+    }
+    QByteArray Gesperrt;
+};
+
+TEST_F(RunDriver, CleanupKeepsAFolderThatCannotBeReadAndEverythingBelowIt) {
+    const QByteArray a = o.daten + "/A";
+    ordner_anlegen(a);
+    ordner_anlegen(a + "/B");
+    datei_schreiben(a + "/B/b.txt", "b");
+    const GesperrterOrdner dateisystem(a);
+    FolderTree baum(PathStyle::posix(), &dateisystem);
+    baum.standard_anlegen();
+    FolderNode* knotenA = baum.pfad_einfuegen(a);
+    FolderNode* knotenB = baum.knoten_anhaengen(knotenA, "B");
+    baum.knotendaten_anlegen(knotenB, true, false);
+    const Archivbenennung benennung(baum, o.ziel, "Test");
+    knotenA->Daten.ArchiveTag.setText("00.zip");
+    knotenB->Daten.ArchiveTag.setText("01.zip");
+    for (const FolderNode* k : {knotenA, knotenB})
+        datei_schreiben(benennung.archivdatei(k), "zip");
+    zip.Eintraege = {(a + "/x.txt").mid(1)};
+
+    ArchiveRun run{baum, regeln, zip, view, hinweise};
+    run.ausfuehren(config);
+
+    EXPECT_TRUE(existiert(benennung.archivdatei(knotenA)));
+    EXPECT_TRUE(existiert(benennung.archivdatei(knotenB)));
+    EXPECT_EQ(knotenA->childCount(), 1);
+    EXPECT_TRUE(zip.Geloescht.isEmpty());
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{{a + " ist nicht erreichbar", 1},
+                                                       {"Die Sicherung wurde aufgeräumt.", 0}}));
+}
+
 TEST_F(RunDriver, CleanupListsEntriesWhoseFileIsGone) {
     FolderNode* a = o.ordner("A");
     a->Daten.ArchiveTag.setText("00.zip");
@@ -366,6 +518,28 @@ TEST_F(RunDriver, CleanupListsEntriesWhoseFileIsGone) {
     aufraeumen();
     EXPECT_EQ(zip.Geloescht, (QList<QByteArray>{"A/weg.txt", "A/unter/"}));
     EXPECT_EQ(zip.Archiv, naming.archivdatei(a));
+}
+
+// File names that are ordinary on this platform but were once taken apart at ":" or "\\".
+const QByteArray besondereNamen[] = {
+    "Treffen 10:30.txt", "a\\b.txt", "  mit Blanks  .txt", "Übergrößen-Maß.txt",
+    "roh-\xff\xfe-bytes.txt", "-fängt mit Strich an", "c:d\\e:f"};
+
+TEST_F(RunDriver, CleanupComparesNamesByTheSeparatorOfThePathStyleOnly) {
+    FolderNode* a = o.ordner("A");
+    a->Daten.ArchiveTag.setText("00.zip");
+    const QByteArray gespeichert = (o.daten + "/A/").mid(1);
+    QList<QByteArray> weg;
+    for (const QByteArray& name : besondereNamen) {
+        datei_schreiben(o.daten + "/A/" + name, "da");
+        zip.Eintraege.append(gespeichert + name);
+        // The same name once more, with a character that makes it a file that is gone.
+        zip.Eintraege.append(gespeichert + name + "~");
+        weg.append(gespeichert + name + "~");
+    }
+    aufraeumen();
+    ASSERT_EQ(zip.Geloescht.size(), weg.size());
+    EXPECT_EQ(zip.Geloescht, weg);
 }
 
 TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPassword) {
@@ -399,6 +573,18 @@ TEST_F(RunDriver, LogFailureReportsAndKeepsTheWindowOpen) {
     EXPECT_EQ(view.Geschlossen, 0);
     EXPECT_TRUE(gezeigt().isEmpty());
     EXPECT_TRUE(lauf.fehlgeschlagen());
+}
+
+TEST_F(RunDriver, UnattendedLogFailureIsANoticeAndTheWindowCloses) {
+    o.ordner("A");
+    ordner_anlegen(naming.logdatei());
+    lauf.Unbeaufsichtigt = true;
+    sichern();
+    EXPECT_TRUE(view.Bericht.isEmpty()) << "no message box that waits for a click";
+    EXPECT_EQ(view.Geschlossen, 1);
+    ASSERT_EQ(gezeigt().size(), 1);
+    EXPECT_EQ(gezeigt().front().Art, 2);
+    EXPECT_TRUE(gezeigt().front().Text.startsWith("Fehler bei " + naming.logdatei() + ": "));
 }
 
 TEST_F(RunDriver, LoescheArchiveCoversTheWholeTreeAndEmptiesEveryTag) {

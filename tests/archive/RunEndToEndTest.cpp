@@ -5,6 +5,7 @@
 #include "archive/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "password/frmPassReq.h"
+#include "platform/Einhaengepunkte.h"
 #include "platform/ScriptedDialogs.h"
 #include "zip/TZipEngine.h"
 
@@ -444,6 +445,87 @@ TEST_F(RunEndToEnd, CleanupRemovesGoneFilesArchivesAndNodes) {
     EXPECT_FALSE(existiert(archivUnter));
     EXPECT_EQ(a->parent()->childCount(), 2); // Weg and its subfolder are gone from the tree
     EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
+}
+
+// Names that hold ":" or "\\", blanks, umlauts, bytes that are not UTF-8 or a leading dash
+// are files like any other: a cleanup after deleting one file keeps every other one, and a
+// restore brings them back byte for byte.
+TEST_F(RunEndToEnd, CleanupKeepsEveryFileThatExistsWhateverItsNameAndRestoreBringsThemBack) {
+    const QByteArray namen[] = {"Treffen 10:30.txt", "a\\b.txt",      "  mit Blanks  .txt",
+                                "Übergrößen-Maß.txt", "roh-\xff\xfe.txt", "-fängt mit Strich an",
+                                "c:d\\e:f",        "geht weg.txt"};
+    FolderNode* a = o.ordner("A");
+    for (const QByteArray& name : namen)
+        datei_schreiben(o.daten + "/A/" + name, "Inhalt von " + name);
+    sichern();
+    ASSERT_TRUE(existiert(archiv(a)));
+
+    ::unlink((o.daten + "/A/geht weg.txt").constData());
+    aufraeumen();
+    ::unlink((o.daten + "/A/" + namen[0]).constData()); // restored below from the archive
+    wiederherstellen();
+
+    for (const QByteArray& name : namen) {
+        const QByteArray zurueck = basis + "/" + gespeichert("A/" + name);
+        if (name == "geht weg.txt")
+            EXPECT_FALSE(existiert(zurueck)) << name.constData();
+        else
+            EXPECT_EQ(datei_lesen(zurueck), "Inhalt von " + name) << name.constData();
+    }
+    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
+}
+
+// A target folder inside a backed-up folder that picks up new subfolders: it never becomes a
+// folder of the tree, and a node that names it from an older tree adds nothing from it.
+TEST_F(RunEndToEnd, TheTargetFolderIsNeverBackedUpIntoItself) {
+    FolderNode* a = o.ordner("A");
+    ASSERT_TRUE(o.baum.wirksame_einstellungen(a).NewFolder);
+    datei_schreiben(o.daten + "/A/a.txt", "a");
+    o.ziel = o.daten + "/A/QIBSave/";
+    ordner_anlegen(o.ziel.chopped(1));
+    ordner_anlegen(o.ziel + "unten");
+    sichern();
+    sichern(); // the first run's archive and log are in the target now
+    EXPECT_EQ(a->childCount(), 0);
+    EXPECT_EQ(zip_namen(archiv(a)), QList<QByteArray>{gespeichert("A/a.txt")});
+
+    FolderNode* ziel = o.baum.pfad_einfuegen(o.ziel);
+    sichern();
+    EXPECT_TRUE(ziel->Daten.ArchiveTag.isEmpty()) << "no archive of the target folder";
+    EXPECT_EQ(ziel->childCount(), 0);
+    QList<QByteArray> archive;
+    for (const QByteArray& name : TempOrdner::eintraege_von(o.ziel))
+        if (name.startsWith("qib_"))
+            archive.append(name);
+    EXPECT_EQ(archive, QList<QByteArray>{"qib_(A)_Test00.zip"});
+    EXPECT_TRUE(hinweise.gezeigt().isEmpty());
+}
+
+// A stick that is unplugged takes its folder along (as the desktop does below /media): the
+// cleanup keeps its folder's node and archive, and says so once.
+TEST_F(RunEndToEnd, CleanupKeepsTheArchiveOfAnUnpluggedStick) {
+    const QByteArray tabelle = o.temp.pfad() + "mounts";
+    const QByteArray stick = o.daten + "/media/stick";
+    datei_schreiben(tabelle, "/dev/sdz1 " + stick + " vfat rw 0 0\n");
+    const Einhaengepunkte punkte({tabelle, o.temp.pfad() + "fstab", {o.daten + "/media"}});
+    fenster.Lauf().Einhaengungen = &punkte;
+    FolderNode* fotos = o.ordner("media/stick/Fotos");
+    datei_schreiben(stick + "/Fotos/bild.jpg", "jpg");
+    sichern();
+    const QByteArray archivFotos = archiv(fotos);
+    const QList<QByteArray> inhalt{gespeichert("media/stick/Fotos/bild.jpg")};
+    ASSERT_EQ(zip_namen(archivFotos), inhalt);
+
+    QProcess::execute("rm", {"-rf", QString::fromUtf8(stick)});
+    datei_schreiben(tabelle, "");
+    aufraeumen();
+
+    EXPECT_EQ(zip_namen(archivFotos), inhalt);
+    bool imBaum = false;
+    o.baum.alle_knoten([&](FolderNode* k) { imBaum = imBaum || k == fotos; });
+    EXPECT_TRUE(imBaum);
+    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{stick + " ist nicht erreichbar", 1},
+                                                  {"Die Sicherung wurde aufgeräumt.", 0}}));
 }
 
 TEST_F(RunEndToEnd, AnUnreadableArchiveOrAFullDiskEndsWithFailureNotices) {

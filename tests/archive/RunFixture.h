@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,15 +27,26 @@ inline void ordner_anlegen(const QByteArray& pfad) {
     ::mkdir(pfad.constData(), 0755);
 }
 
+// Through POSIX calls on the bytes, so that names which are not valid UTF-8 work too.
 inline void datei_schreiben(const QByteArray& pfad, const QByteArray& inhalt) {
-    QFile f(QString::fromUtf8(pfad));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(inhalt);
+    const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    if (::write(fd, inhalt.constData(), size_t(inhalt.size())) != inhalt.size())
+        ADD_FAILURE() << "cannot write " << pfad.constData();
+    ::close(fd);
 }
 
 inline QByteArray datei_lesen(const QByteArray& pfad) {
-    QFile f(QString::fromUtf8(pfad));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray inhalt;
+    const int fd = ::open(pfad.constData(), O_RDONLY);
+    if (fd < 0)
+        return inhalt;
+    char puffer[65536];
+    for (ssize_t n; (n = ::read(fd, puffer, sizeof puffer)) > 0;)
+        inhalt.append(puffer, n);
+    ::close(fd);
+    return inhalt;
 }
 
 inline bool existiert(const QByteArray& pfad) {

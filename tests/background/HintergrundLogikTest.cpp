@@ -136,18 +136,18 @@ TEST(Intervalltimer, AnIntervalOfZeroNeverTicks) {
 TEST(Hintergrundarchivierung, TicksAndTheTrayCommandStartNoRunWhileOneIsShowing) {
     Hintergrundarchivierung archivierung;
     bool laufSichtbar = true;
-    int gestartet = 0;
+    QList<bool> gestartet; // whether each run came from the timer
     archivierung.LaufSichtbar = [&] { return laufSichtbar; };
-    archivierung.Archivieren = [&] { ++gestartet; };
+    archivierung.Archivieren = [&](bool vomTimer) { gestartet.append(vomTimer); };
 
     emit archivierung.Timer1().OnTimer();
     archivierung.jetzt_archivieren();
-    EXPECT_EQ(gestartet, 0);
+    EXPECT_TRUE(gestartet.isEmpty());
 
     laufSichtbar = false;
     emit archivierung.Timer1().OnTimer();
     archivierung.jetzt_archivieren();
-    EXPECT_EQ(gestartet, 2);
+    EXPECT_EQ(gestartet, (QList<bool>{true, false}));
 }
 
 TEST(Hintergrundarchivierung, GoingToTheTraySetsThePeriodAndReturningStopsIt) {

@@ -1,11 +1,15 @@
 // Guards the notices window: notices appear together, in the order added, each with one blank
 // before its text and its kind; the window shows only when it holds notices and forgets them
 // however it is closed.
+#include "event/HinweisAblage.h"
 #include "event/NoticeForm.h"
 #include "platform/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +82,73 @@ TEST(NoticeForm, NoticesAddedWhileHiddenWaitForTheNextShow) {
     form.ShowEvents();
     EXPECT_EQ(dialoge.protokoll(),
               (QStringList{"modal: noticeForm [1] a", "modal (ungeplant): noticeForm [0] b"}));
+}
+
+// A notice that arrives while the window waits modally for its "&Ok" (from a timer or the
+// run behind it) joins the open list; opening the window a second time would fail and empty
+// it.
+TEST(NoticeForm, ASecondNoticeWhileTheWindowIsOpenIsAppended) {
+    TnoticeForm form;
+    form.AddEvent("erster", qib::Warnung);
+    QStringList waehrenddessen;
+    QTimer::singleShot(0, &form, [&] {
+        form.AddEvent("zweiter", qib::Fehler);
+        form.ShowEvents();
+        for (int i = 0; i < form.lvEventView->count(); ++i)
+            waehrenddessen << form.lvEventView->item(i)->text();
+        EXPECT_TRUE(form.isVisible());
+        form.findChild<QPushButton*>("btnOk")->click();
+    });
+    // Should the window not close, the test ends instead of waiting forever.
+    QTimer::singleShot(5000, &form, [&] {
+        ADD_FAILURE() << "the window still waits";
+        form.reject();
+    });
+    form.ShowEvents();
+    EXPECT_EQ(waehrenddessen, (QStringList{" erster", " zweiter"}));
+    EXPECT_EQ(form.lvEventView->count(), 0);
+}
+
+// Nobody watches an unattended run: its notices show without waiting, stay until someone
+// presses "&Ok", and are kept for the next interactive start until then.
+TEST(NoticeForm, UnattendedNoticesShowWithoutWaitingAndAreKeptUntilSeen) {
+    const qib::HinweisAblage ablage = qib::HinweisAblage::im_programmordner();
+    TnoticeForm form;
+    form.setUnbeaufsichtigt(true);
+    QTimer::singleShot(5000, &form, [&] {
+        ADD_FAILURE() << "ShowEvents waits";
+        form.reject();
+    });
+    form.AddEvent("Fehler bei /daten: kaputt", qib::Fehler);
+    form.ShowEvents();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    form.AddEvent("Der Vorgang wurde abgebrochen!", qib::Fehler);
+    form.ShowEvents();
+    EXPECT_EQ(form.lvEventView->count(), 2);
+    EXPECT_EQ(ablage.lesen(),
+              (QList<qib::HinweisListe::Hinweis>{{"Fehler bei /daten: kaputt", 2},
+                                                 {"Der Vorgang wurde abgebrochen!", 2}}));
+
+    form.findChild<QPushButton*>("btnOk")->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.lvEventView->count(), 0);
+    EXPECT_TRUE(ablage.lesen().isEmpty()) << "seen notices are not shown again";
+}
+
+TEST(HinweisAblage, KeepsKindAndTextPerLineAndSkipsALineCutShort) {
+    const qib::HinweisAblage ablage(qgetenv("QIB_PROGRAMMORDNER") + "ablage.txt");
+    ablage.anhaengen("zwei\r\nZeilen", 1);
+    ablage.anhaengen(QByteArray("roh \xff", 5), 0);
+    QFile datei(QString::fromUtf8(ablage.datei()));
+    ASSERT_TRUE(datei.open(QIODevice::Append));
+    datei.write("2"); // a crash in the middle of a line
+    datei.close();
+    EXPECT_EQ(ablage.lesen(), (QList<qib::HinweisListe::Hinweis>{
+                                  {"zwei  Zeilen", 1}, {QByteArray("roh \xff", 5), 0}}));
+    ablage.entfernen();
+    EXPECT_TRUE(ablage.lesen().isEmpty());
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "archive/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "archive/frmReboot.h"
+#include "background/Hintergrundsteuerung.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
+#include "event/HinweisAblage.h"
+#include "event/NoticeForm.h"
 #include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
@@ -131,6 +134,19 @@ struct Kommandozeile : ::testing::Test {
             anzahl += name.startsWith("qib_");
         return anzahl;
     }
+    // Backs the data folder up once, then damages its archive: the next run cannot add the
+    // new file to it.
+    void ordner_scheitert_beim_naechsten_lauf() {
+        konfiguration(Ziel::Schreibbar);
+        {
+            Start start;
+            unbeaufsichtigt_archivieren(start.fenster, "");
+        }
+        for (const QByteArray& name : TempOrdner::eintraege_von(ziel))
+            if (name.startsWith("qib_"))
+                datei_schreiben(ziel + name, "kein zip");
+        datei_schreiben(daten + "/b.txt", "neu");
+    }
     // The archive tag of the data folder as the settings file holds it now.
     QByteArray gespeicherte_kennung() {
         Start start;
@@ -233,18 +249,35 @@ TEST_F(Kommandozeile, ARecordedShutdownSavesTheTagsOfTheRun) {
 }
 
 TEST_F(Kommandozeile, AFailedFolderGivesExitStatus2) {
-    konfiguration(Ziel::Schreibbar);
-    {
-        Start start;
-        unbeaufsichtigt_archivieren(start.fenster, "");
-    }
-    // The archive is damaged since: the next run cannot add to it.
-    for (const QByteArray& name : TempOrdner::eintraege_von(ziel))
-        if (name.startsWith("qib_"))
-            datei_schreiben(ziel + name, "kein zip");
-    datei_schreiben(daten + "/b.txt", "neu");
+    ordner_scheitert_beim_naechsten_lauf();
     Start start;
     EXPECT_EQ(unbeaufsichtigt_archivieren(start.fenster, "").rueckgabe, 2);
+}
+
+// "/archive /shutdown" with a folder that fails: nobody is there to press "&Ok", so the
+// notices show without waiting and the shutdown follows; the next interactive start shows
+// them once.
+TEST_F(Kommandozeile, UnattendedNoticesNeverWaitAndTheNextStartShowsThemOnce) {
+    ordner_scheitert_beim_naechsten_lauf();
+    const QString fehler = "[2] Fehler bei " + QString::fromUtf8(daten) + ": ";
+    {
+        Start start;
+        EXPECT_EQ(unbeaufsichtigt_archivieren(start.fenster, "/shutdown").rueckgabe, 2);
+        const QString gezeigt = start.dialoge.protokoll().join('\n');
+        EXPECT_TRUE(gezeigt.startsWith("ohne warten: noticeForm " + fehler))
+            << gezeigt.toStdString();
+        EXPECT_FALSE(gezeigt.contains("modal")) << gezeigt.toStdString();
+    }
+    EXPECT_EQ(aufgezeichnet(), QByteArray("8\n"));
+    ASSERT_EQ(HinweisAblage::im_programmordner().lesen().size(), 1);
+
+    const auto interaktiv = [] {
+        Start start;
+        start.fenster.Form1->FormShow();
+        return start.dialoge.protokoll().filter("noticeForm").join('\n');
+    };
+    EXPECT_TRUE(interaktiv().startsWith("modal (ungeplant): noticeForm " + fehler));
+    EXPECT_EQ(interaktiv(), QString()) << "shown once";
 }
 
 // "/archive" takes the method and the check after writing from user.ini; an archive damaged
@@ -288,8 +321,26 @@ TEST_F(Kommandozeile, ShutdownButtonSavesFirstAndShutsDownEvenAfterACancelledRun
     abbrechen_nach_erstem_ordner(start);
     form.ToolButton4->click();
     EXPECT_EQ(aufgezeichnet(), QByteArray("9\n"));
-    EXPECT_TRUE(
-        start.dialoge.protokoll().join('\n').contains("[2] Der Vorgang wurde abgebrochen!"));
+    // The user may have left after the choice: the notice does not wait for a click.
+    EXPECT_TRUE(start.dialoge.protokoll().join('\n').contains(
+        "ohne warten: noticeForm [2] Der Vorgang wurde abgebrochen!"));
+}
+
+// A timer tick in the tray is a run nobody started by hand; the tray menu's command is not.
+TEST_F(Kommandozeile, TheTrayTimersNoticesDoNotWaitTheTrayCommandsDo) {
+    konfiguration(Ziel::Schreibbar, false);
+    Start start;
+    TForm1& form = *start.fenster.Form1;
+    form.FormShow();
+    start.dialoge.protokoll_leeren();
+    emit form.Hintergrund().archivierung().Timer1().OnTimer();
+    const QString hinweis = "noticeForm [1] Sie haben keine Verzeichnisse zum Sichern ausgewählt.";
+    EXPECT_EQ(start.dialoge.protokoll(), QStringList("ohne warten: " + hinweis));
+    start.fenster.noticeForm->findChild<QPushButton*>("btnOk")->click();
+
+    start.dialoge.protokoll_leeren();
+    form.Hintergrund().archivierung().jetzt_archivieren();
+    EXPECT_EQ(start.dialoge.protokoll(), QStringList("modal (ungeplant): " + hinweis));
 }
 
 TEST_F(Kommandozeile, ShutdownButtonWithAbbrechenSavesAndRunsNothing) {

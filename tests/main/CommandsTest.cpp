@@ -115,6 +115,51 @@ TEST_F(Befehle, TargetChooserAppendsQibSaveAndCancelChangesNothing) {
               QStringList(3, QString::fromUtf8("ordner: Bitte wählen Sie ein Verzeichnis aus:")));
 }
 
+// The target folder is never backed up: the user hears of it once, when the target is set in
+// a backed-up folder or such a folder is added, and a folder in the target is not added.
+TEST_F(Befehle, ATargetInABackedUpFolderIsToldOnceAndLeftOut) {
+    FolderTree& baum = form->baum();
+    baum.standard_anlegen();
+    const QByteArray daten = temp.pfad() + "Daten";
+    for (const char* ordner : {"Daten", "Daten/QIBSave", "Daten/QIBSave/alt", "Daten/x"})
+        ordner_anlegen(temp.pfad() + ordner);
+    const QString hinweis = "modal (ungeplant): noticeForm [1] Der Zielordner '" +
+                            QString::fromUtf8(daten) + "/QIBSave/' liegt im gesicherten Ordner '" +
+                            QString::fromUtf8(daten) +
+                            "'. Er wird mit allem, was darin liegt, nicht mitgesichert.";
+
+    // Adding the folder that holds the target: the target is left out of the scan.
+    form->edTargetPath->setText(QString::fromUtf8(daten + "/QIBSave/"));
+    dialoge.ordner(daten);
+    form->toolbAdd->click();
+    FolderNode* knoten = baum.pfad_einfuegen(daten);
+    ASSERT_EQ(knoten->childCount(), 1);
+    EXPECT_EQ(knoten->child(0)->Caption, "x");
+    EXPECT_EQ(dialoge.protokoll().filter("noticeForm"), QStringList(hinweis));
+
+    // Choosing such a target.
+    dialoge.protokoll_leeren();
+    dialoge.ordner(daten);
+    form->btnSelectTargetDir->click();
+    EXPECT_EQ(dialoge.protokoll().filter("noticeForm"), QStringList(hinweis));
+    dialoge.protokoll_leeren();
+    dialoge.ordner(temp.pfad().chopped(1));
+    form->btnSelectTargetDir->click();
+    EXPECT_TRUE(dialoge.protokoll().filter("noticeForm").isEmpty()) << "a target elsewhere";
+
+    // A folder inside the target is not added.
+    form->edTargetPath->setText(QString::fromUtf8(daten + "/QIBSave/"));
+    dialoge.protokoll_leeren();
+    dialoge.ordner(daten + "/QIBSave/alt");
+    form->toolbAdd->click();
+    EXPECT_EQ(dialoge.protokoll().filter("noticeForm"),
+              QStringList("modal (ungeplant): noticeForm [1] Der Ordner '" +
+                          QString::fromUtf8(daten) + "/QIBSave/alt' liegt im Zielordner '" +
+                          QString::fromUtf8(daten) +
+                          "/QIBSave/' und kann nicht gesichert werden."));
+    EXPECT_EQ(knoten->childCount(), 1);
+}
+
 TEST_F(Befehle, WindowsStartBoxWritesAndDeletesTheAutostartEntry) {
     form->cbWindowsStart->setChecked(true);
     EXPECT_EQ(Autostart::lesen(), exec_zeile(programmdatei(), "/archive"));
@@ -216,12 +261,34 @@ TEST_F(Befehle, RemovingAFolderDeletesItsArchivesAndThoseBelowIt) {
     const QString vorher = QDir::currentPath();
     QDir::setCurrent(QString::fromUtf8(ziel));
     form->auswaehlen(c);
+    dialoge.antwort(Knopf::Ja);
     form->toolbDelete->click();
     QDir::setCurrent(vorher);
     EXPECT_TRUE(existiert(archivC));
+    EXPECT_EQ(dialoge.protokoll(),
+              QStringList("nachricht: Wollen Sie wirklich den Ordner '" +
+                          QString::fromUtf8(temp.pfad()) +
+                          "C' aus der Liste entfernen?\r\rEs wird keine Sicherungsdatei "
+                          "gelöscht."));
+    EXPECT_EQ(a->parent()->childCount(), 1) << "C is gone from the tree";
 
+    // The question names the folder and how many archives go; Nein changes nothing.
     form->edTargetPath->setText(QString::fromUtf8(ziel));
     form->auswaehlen(a);
+    dialoge.protokoll_leeren();
+    dialoge.antwort(Knopf::Nein);
+    form->Entfernen1->trigger();
+    EXPECT_EQ(dialoge.protokoll(),
+              QStringList("nachricht: Wollen Sie wirklich den Ordner '" +
+                          QString::fromUtf8(temp.pfad()) +
+                          "A' mit allen Unterordnern aus der Liste entfernen?\r\rDabei werden 2 "
+                          "Sicherungsdateien gelöscht."));
+    EXPECT_TRUE(existiert(archivA));
+    EXPECT_TRUE(existiert(archivB));
+    EXPECT_EQ(a->childCount(), 1);
+    EXPECT_EQ(a->Daten.ArchiveTag.text(), "00.zip");
+
+    dialoge.antwort(Knopf::Ja);
     form->toolbDelete->click();
     EXPECT_FALSE(existiert(archivA));
     EXPECT_FALSE(existiert(archivB));

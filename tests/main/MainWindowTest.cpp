@@ -237,6 +237,7 @@ TEST_F(MainWindow, RemovingRefusesTheDefaultEntryAndDeletesOtherSubtrees) {
     EXPECT_EQ(baum.topLevelCount(), 2);
 
     form.auswaehlen(daten);
+    dialoge.antwort(Knopf::Ja);
     form.Entfernen1->trigger();
     ASSERT_EQ(baum.topLevelCount(), 2);
     EXPECT_EQ(baum.topLevel()[0]->childCount(), 0) << "the path-only root stays";

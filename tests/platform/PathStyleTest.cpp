@@ -46,4 +46,36 @@ TEST(PathStyle, RootsAndJoining) {
     EXPECT_EQ(&PathStyle::dieses_system(), &PathStyle::posix());
 }
 
+TEST(PathStyle, TheNamePartIsCutAtTheStylesOwnSeparatorsOnly) {
+    struct Fall {
+        const char* pfad;
+        const char* posix;
+        const char* windows;
+    };
+    const Fall faelle[] = {
+        {"a/Treffen 10:30.txt", "Treffen 10:30.txt", "Treffen 10:30.txt"},
+        {"a/b\\c.txt", "b\\c.txt", "c.txt"},
+        {"C:x.txt", "C:x.txt", "C:x.txt"},
+        {"ordner/", "", ""},
+        {"ohne", "ohne", "ohne"},
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(PathStyle::posix().dateiname(f.pfad), f.posix) << f.pfad;
+        EXPECT_EQ(PathStyle::windows().dateiname(f.pfad), f.windows) << f.pfad;
+    }
+}
+
+TEST(PathStyle, AFolderLiesInItselfAndInItsAncestorsOnly) {
+    const PathStyle& p = PathStyle::posix();
+    EXPECT_TRUE(p.liegt_in("/home/a/Ziel", "/home/a/Ziel/"));
+    EXPECT_TRUE(p.liegt_in("/home/a/Ziel/", "/home/a/Ziel"));
+    EXPECT_TRUE(p.liegt_in("/home/a/Ziel/unten", "/home/a/"));
+    EXPECT_FALSE(p.liegt_in("/home/a/Ziel2", "/home/a/Ziel/"));
+    EXPECT_FALSE(p.liegt_in("/home/a/ziel", "/home/a/Ziel/"));
+    EXPECT_FALSE(p.liegt_in("/home/a", "/home/a/Ziel/"));
+    EXPECT_FALSE(p.liegt_in("/home/a", ""));
+    EXPECT_TRUE(p.liegt_in("/x", "/"));
+    EXPECT_TRUE(PathStyle::windows().liegt_in("C:\\Daten\\ziel", "c:\\daten\\"));
+}
+
 } // namespace

@@ -96,6 +96,16 @@ TEST_F(FolderScan, ScanningAgainAddsOnlyNewFoldersAndKeepsSettings) {
     EXPECT_EQ(knoten->child(0)->Daten.Compression, 4);
 }
 
+// A target folder inside the scanned folder would back up every archive into another one.
+TEST_F(FolderScan, TheTargetFolderAndEverythingBelowItIsLeftOut) {
+    for (const char* name : {"/a", "/a/QIBSave", "/a/QIBSave/unten", "/a/QIBSave2", "/b"})
+        ordner(name);
+    FolderNode* knoten = baum.pfad_einfuegen(wurzel);
+    baum.unterordner_einlesen(wurzel, knoten, wurzel + "/a/QIBSave/");
+    EXPECT_EQ(kinder(knoten), (QStringList{"a", "b"}));
+    EXPECT_EQ(kinder(baum.pfad_einfuegen(wurzel + "/a")), QStringList{"QIBSave2"});
+}
+
 TEST_F(FolderScan, UnreadableAndMissingFoldersAddNothing) {
     ordner("/gesperrt");
     ordner("/gesperrt/innen");
