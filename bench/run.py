@@ -124,6 +124,21 @@ def generate(data, big, size, seed):
     marker.write_text(f"{size} {seed}")
 
 
+def eightfold(big, big8):
+    """The update folder eight times as large: its films linked eight times (no disk space
+    for the data; the archive is eight times as large)."""
+    if big8.is_dir() and sum(1 for _ in big8.iterdir()) == 8 * sum(1 for _ in big.glob("film*")) + 100:
+        return
+    shutil.rmtree(big8, ignore_errors=True)
+    big8.mkdir(parents=True)
+    for f in sorted(big.iterdir()):
+        if f.name.startswith("film"):
+            for k in range(8):
+                os.link(f, big8 / f"{f.stem}_{k}{f.suffix}")
+        else:
+            shutil.copy2(f, big8 / f.name)
+
+
 def data_folders(data):
     return sorted(p for p in data.iterdir() if p.is_dir())
 
@@ -170,6 +185,7 @@ class Bench:
         self.work = Path(args.work).resolve()
         self.data = self.work / "daten"
         self.big = self.work / "gross" / "Film"
+        self.big8 = self.work / "gross8" / "Film8"
         self.bin = ROOT / "build" / "bin" / "qibarchiver"
         self.tool = ROOT / "build" / "bin" / "qib_bench_tool"
         self.m = Measure(self.work)
@@ -314,12 +330,11 @@ class Bench:
                 total += 1  # a mapping of a data file: reported as non-zero
         return total
 
-    def changed_file(self):
-        state_dir = self.work / "gross_zustand"
-        folder = self.big
+    def changed_file(self, folder, name, peers, state_dir):
+        """One small file of folder rewritten before each run; returns our state."""
         self.prepare_state(state_dir / "ours", 6, [folder])
-        targets = {p: state_dir / p for p in PEERS}
-        for p in PEERS:
+        targets = {p: state_dir / p for p in peers}
+        for p in peers:
             shutil.rmtree(targets[p], ignore_errors=True)
             targets[p].mkdir(parents=True)
             sh(self.peer_backup(p, 6, [folder], targets[p])[0])
@@ -335,10 +350,64 @@ class Bench:
             stamp = time.time() + 4 * counter[0]
             os.utime(changed, (stamp, stamp))
         runs = {"ours": lambda: self.ours_archive(state_dir / "ours")}
-        for p in PEERS:
+        for p in peers:
             runs[p] = lambda p=p: self.peer_backup(p, 6, [folder], targets[p], update=True)
-        mib = self.sizes(state_dir / "zip") / 2**20
-        self.scenario("one changed file", runs, note=f"archive {mib:.0f} MiB", before=before)
+        mib = self.sizes(state_dir / "ours" / "ziel") / 2**20
+        note = f"archive {mib:.0f} MiB"
+        if "zip" in peers:
+            # The free space an update needs: what it writes into the target folder (new
+            # entries, journal, central directory; the peer a whole new archive).
+            written = {}
+            for t in ("ours", "zip"):
+                before(t)
+                cmd, env = runs[t]()
+                written[t] = self.bytes_written(cmd, env, state_dir / t) / 2**20
+            note += f"; written to the target: ours {written['ours']:.2f} MiB, zip {written['zip']:.0f} MiB"
+        self.scenario(name, runs, note=note, before=before)
+        return state_dir / "ours"
+
+    def bytes_written(self, cmd, env, target):
+        """The bytes cmd writes into files below target (strace)."""
+        log = self.work / "strace.txt"
+        sh(["strace", "-f", "-y", "-e", "trace=write,pwrite64,writev,pwritev,copy_file_range,sendfile",
+            "-o", str(log)] + cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        total = 0
+        prefix = str(target.resolve())
+        for line in log.read_text(errors="replace").splitlines():
+            r = re.search(r"= (\d+)$", line)
+            # copy_file_range(in<src>, off, out<dst>, ...): the destination is the third path
+            paths = re.findall(r"<([^>]*)>", line)
+            dest = paths[-1] if "copy_file_range" in line and paths else (paths[0] if paths else "")
+            if r and dest.startswith(prefix):
+                total += int(r.group(1))
+        return total
+
+    def callback_gap(self, state):
+        """The longest time without a callback: an update in place of the large archive, and
+        a cleanup of three eighths of it, which compacts it by a copy."""
+        bench = ROOT / "build" / "bin" / "ziplib_bench"
+        source = next((state / "ziel").glob("*.zip"))
+        arc = self.work / "luecke.zip"
+        sh(["cp", "--reflink=auto", str(source), str(arc)])
+        folder = self.big8
+        changed = folder / "notiz001.txt"
+        changed.write_text("geändert\n" * 50)
+        stamp = time.time() + 3600
+        os.utime(changed, (stamp, stamp))
+        add = subprocess.run([str(bench), "--gap-add", str(arc), str(folder)], capture_output=True, text=True,
+                             check=True).stdout.split()
+        with zipfile.ZipFile(arc) as z:
+            films = [i.filename for i in z.infolist() if "/film" in i.filename]
+        gone = films[: max(1, len(films) * 3 // 8)]
+        delete = subprocess.run([str(bench), "--gap-delete", str(arc)] + gone, capture_output=True, text=True,
+                                check=True).stdout.split()
+        mib = source.stat().st_size / 2**20
+        note = (f"longest gap between callbacks, {mib:.0f} MiB archive: update in place {float(add[1]):.3f} s "
+                f"({add[3]} calls), cleanup compacting by a copy {float(delete[1]):.3f} s ({delete[3]} calls)"
+                f" (goal <= 0.1 s)")
+        print(note, flush=True)
+        self.rows.append(("  callback gap", None, None, note))
+        arc.unlink()
 
     def restore(self, states, folders):
         base = states / "ours" / "basis"
@@ -478,7 +547,12 @@ class Bench:
         if want("nochange"):
             self.no_change(states6, folders)
         if want("changed"):
-            self.changed_file()
+            self.changed_file(self.big, "one changed file", PEERS, self.work / "gross_zustand")
+        if want("changed8") or want("gap"):
+            eightfold(self.big, self.big8)
+            state8 = self.changed_file(self.big8, "one changed file, 8x", ["zip"], self.work / "gross8_zustand")
+            if want("gap"):
+                self.callback_gap(state8)
         if want("restore"):
             self.restore(states6, folders)
         if want("cleanup"):
@@ -503,7 +577,8 @@ def parse():
                         "1 to 5 MB/s here; default: every round)")
     a.add_argument("--seed", type=int, default=9)
     a.add_argument("--work", default=os.environ.get("QIB_BENCH_DIR", "/tmp/qib-bench"))
-    a.add_argument("--only", help="comma-separated: first6,first9,nochange,changed,restore,cleanup,directory,settings,verify")
+    a.add_argument("--only", help="comma-separated: first6,first9,nochange,changed,changed8,gap,restore,cleanup,"
+                                  "directory,settings,verify")
     args = a.parse_args()
     if args.pairs is None:
         args.pairs = 1 if args.size == "small" else 5

@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build -G Ninja >/dev/null
-nice cmake --build build -j2 --target qibarchiver qibzip qibunz qib_bench_tool >/dev/null
+nice cmake --build build -j2 --target qibarchiver qibzip qibunz qib_bench_tool ziplib_bench >/dev/null
 exec python3 bench/run.py "$@"

@@ -5,6 +5,10 @@
 //   ziplib_bench <work folder> [megabytes, default 500] [folders, default 50] [big]
 // "big" adds the peak memory of adding a 6 GiB file.
 //
+//   ziplib_bench --gap-add <archive> <folder>           (used by bench/run.py)
+//   ziplib_bench --gap-delete <archive> <stored name>...
+// update or clean up one archive and print the longest time without a callback, in seconds.
+//
 // The work folder is filled with the data set and the archives and removed afterwards.
 #include "ZipRecords.h"
 
@@ -156,7 +160,29 @@ int32_t ignoreCallback(CallbackRecord*)
     return 0;
 }
 
-int32_t zipFolder(const std::string& archive, const std::string& folder, int level)
+// The longest time without a callback over one operation (from its start to its end).
+struct CallbackGap {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    double longest = 0;
+    uint64_t calls = 0;
+
+    void seen()
+    {
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        last = now;
+        ++calls;
+    }
+};
+
+int32_t gapCallback(CallbackRecord* record)
+{
+    static_cast<CallbackGap*>(record->Caller)->seen();
+    return 0;
+}
+
+int32_t zipFolder(const std::string& archive, const std::string& folder, int level, CallbackGap* gap = nullptr)
 {
     const std::string spec = folder + "/*.*";
     const std::string root = "'" + folder + "/'";
@@ -166,7 +192,8 @@ int32_t zipFolder(const std::string& archive, const std::string& folder, int lev
     item.RootDir = root.c_str();
     ZipCommand command;
     std::memset(&command, 0, sizeof command);
-    command.Callback = ignoreCallback;
+    command.Callback = gap != nullptr ? gapCallback : ignoreCallback;
+    command.Caller = gap;
     command.StoreSuffixes = kStoreSuffixes;
     command.AddHiddenFiles = -1;
     command.AlwaysTrue = -1;
@@ -219,6 +246,32 @@ int childMode(int argc, char** argv)
                       std::string(argv[2]) + "/ordner" + std::to_string(f), std::atoi(argv[5]));
     } else if (mode == "--zip-folder" && argc == 5) {
         zipFolder(argv[3], argv[2], std::atoi(argv[4]));
+    } else if (mode == "--gap-add" && argc == 4) {
+        CallbackGap gap;
+        const int32_t added = zipFolder(argv[2], argv[3], 6, &gap);
+        gap.seen();
+        std::printf("gap %.4f calls %llu added %d\n", gap.longest, static_cast<unsigned long long>(gap.calls), added);
+        return 0;
+    } else if (mode == "--gap-delete" && argc >= 4) {
+        CallbackGap gap;
+        std::vector<ZipSpecItem> items(static_cast<size_t>(argc - 3));
+        std::memset(items.data(), 0, items.size() * sizeof(ZipSpecItem));
+        for (int i = 3; i < argc; ++i)
+            items[static_cast<size_t>(i - 3)].FileSpec = argv[i];
+        ZipCommand command;
+        std::memset(&command, 0, sizeof command);
+        command.Callback = gapCallback;
+        command.Caller = &gap;
+        command.AlwaysTrue = -1;
+        command.DeleteMode = -1;
+        command.SpecCount = argc - 3;
+        command.ZipFileName = argv[2];
+        command.Specs = items.data();
+        command.Check = QIB_RECORD_CHECK;
+        const int32_t deleted = QibZipExec(&command);
+        gap.seen();
+        std::printf("gap %.4f calls %llu deleted %d\n", gap.longest, static_cast<unsigned long long>(gap.calls), deleted);
+        return 0;
     } else {
         return 2;
     }

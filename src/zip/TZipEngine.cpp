@@ -22,6 +22,8 @@ bool fileExists(const QByteArray& path) {
 
 // Opens an archive by its byte-string name (which need not be valid UTF-8).
 bool openArchive(QFile& file, const QByteArray& path) {
+    if (!ZipDirectoryReader::recoverInterruptedUpdate(path))
+        return false;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;

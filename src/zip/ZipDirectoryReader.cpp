@@ -2,6 +2,7 @@
 
 #include "zip/Cp850.h"
 #include "zip/EZipEngine.h"
+#include "format/RollbackJournal.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -297,6 +298,11 @@ QByteArray ZipDirectoryReader::convertCharset(const QByteArray& stored, quint8 m
     const bool oem = codePage == TCodePage::cpOEM || host == 6 || (host == 11 && madeBy == 50) ||
                      (codePage == TCodePage::cpAuto && host == 0);
     return oem ? cp850ToUtf8(stored) : stored;
+}
+
+bool ZipDirectoryReader::recoverInterruptedUpdate(const QByteArray& fileName) {
+    const auto outcome = ziplib::recoverArchive(fileName.toStdString());
+    return outcome != ziplib::JournalRecovery::Busy && outcome != ziplib::JournalRecovery::Failed;
 }
 
 int ZipDirectoryReader::partNumberFromName(const QByteArray& fileName) {

@@ -45,6 +45,12 @@ public:
     // 11015, 11017, 11022) and hands the kept entries to Events::keepEntry.
     void ReadCentralDirectory(TCodePage codePage, bool useDirOnlyEntries);
 
+    // Undoes an update in place of the archive that was cut short (or removes the journal of one
+    // that never touched it), as the zip libraries do before every operation. False when the
+    // archive must not be read: another process is updating it, or its old state cannot be put
+    // back (read-only medium).
+    static bool recoverInterruptedUpdate(const QByteArray& fileName);
+
     // The part number that the archive's name suggests: the three characters in front of the
     // extension read as a decimal number, 0 when they are none.
     static int partNumberFromName(const QByteArray& fileName);

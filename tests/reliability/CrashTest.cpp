@@ -3,10 +3,12 @@
 // chosen by the fault shim (shim/FaultShim.cpp) as the n-th changing file operation, so they
 // fall on every write, flush, rename and delete the run makes. After every kill each archive
 // tests clean and holds its old or its new content, the configuration loads, and the next run
-// completes and leaves no temporary file. CI kills a few times; run_long.sh kills sets
-// QIB_KILLS=50.
+// completes and leaves no temporary file. Archives are updated in place under a journal, so
+// "after a kill" means as our next run finds them: the directory reader first undoes an
+// interrupted update. CI kills a few times; run_long.sh kills sets QIB_KILLS=50.
 
 #include "reliability/Sandkasten.h"
+#include "zip/ZipDirectoryReader.h"
 
 #include <QFile>
 
@@ -68,7 +70,33 @@ struct Bilanz {
     int kills = 0;
     int geprueft = 0;
     int beschaedigt = 0;
+    int zurueckgenommen = 0;
 };
+
+// The archive as our next run finds it: an update in place that the kill cut short is undone
+// first, as the directory reader does before it reads.
+void wie_der_naechste_lauf(const QByteArray& archiv, Bilanz& bilanz) {
+    const QByteArray journal = archiv + ".qibjournal";
+    bilanz.zurueckgenommen += QFile::exists(QString::fromUtf8(journal)) ? 1 : 0;
+    EXPECT_TRUE(qib::ZipDirectoryReader::recoverInterruptedUpdate(archiv)) << archiv.constData();
+}
+
+// After a completed run every peer reads every archive.
+void peers_lesen(const QList<QByteArray>& archive) {
+    for (const QByteArray& archiv : archive) {
+        EXPECT_TRUE(unzip_t(archiv)) << archiv.constData();
+        EXPECT_TRUE(sieben_t(archiv)) << archiv.constData();
+        EXPECT_TRUE(bsdtar_t(archiv)) << archiv.constData();
+        EXPECT_FALSE(archivinhalt(archiv).empty()) << archiv.constData();
+    }
+}
+
+void bilanz_ausgeben(const Bilanz& bilanz, int kills, int schritte) {
+    std::printf("Kills: %d (von %d Versuchen über %d Dateioperationen), Archive geprüft: %d, "
+                "unterbrochene Änderungen zurückgenommen: %d, beschädigt: %d\n",
+                bilanz.kills, kills, schritte, bilanz.geprueft, bilanz.zurueckgenommen,
+                bilanz.beschaedigt);
+}
 
 } // namespace
 
@@ -135,6 +163,7 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
 
         for (const auto& [archiv, alt] : vorher) {
             ++bilanz.geprueft;
+            wie_der_naechste_lauf(archiv, bilanz);
             const auto inhalt = archivinhalt(archiv);
             bool neuerStand = !inhalt.empty();
             // New content: the old entries and every file of the archive's folder as it is now.
@@ -170,10 +199,79 @@ TEST(Absturz, KilledBackupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
         for (const QByteArray& archiv : archive_in(s.ziel))
             gefunden = gefunden || archivinhalt(archiv).count(neu.mid(1)) == 1;
         EXPECT_TRUE(gefunden) << neu.constData();
+        peers_lesen(archive_in(s.ziel));
     }
-    std::printf("Kills: %d (von %d Versuchen über %d Dateioperationen), Archive geprüft: %d, "
-                "beschädigt: %d\n",
-                bilanz.kills, kills, schritte, bilanz.geprueft, bilanz.beschaedigt);
+    bilanz_ausgeben(bilanz, kills, schritte);
+    EXPECT_EQ(bilanz.beschaedigt, 0);
+}
+
+// The same for cleanups, which drop the entries of deleted files with a new central directory
+// and holes, and rewrite an archive once a quarter of it is dead: every kill leaves each archive
+// with its entries before or after the cleanup, and the next cleanup completes.
+TEST(Absturz, KilledCleanupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
+    const int kills = anzahl_kills(6);
+    Sandkasten s;
+    const QList<QByteArray> ordner = {"A", "B"};
+    // Two files per folder vanish in each round (and in the counting run).
+    const int dateien = 2 * (kills + 1) + 8;
+    for (const QByteArray& o : ordner) {
+        s.ordner(o);
+        for (int i = 0; i < dateien; ++i)
+            schreiben(s.daten + "/" + o + "/d" + QByteArray::number(i) + ".bin",
+                      zufall(3000 + 100 * i, quint32(i)));
+    }
+    s.konfiguration_schreiben();
+    ASSERT_EQ(s.lauf("sichern").status, 0);
+    ASSERT_EQ(archive_in(s.ziel).size(), ordner.size());
+
+    const auto verschwinden = [&](int runde) {
+        for (const QByteArray& o : ordner)
+            for (int i = 2 * runde; i < 2 * runde + 2; ++i)
+                QFile::remove(QString::fromUtf8(s.daten + "/" + o + "/d" + QByteArray::number(i) + ".bin"));
+    };
+    const Schim schim{s.wurzel + "zaehler"};
+    verschwinden(0);
+    const Laufergebnis erster = s.lauf("aufraeumen", {}, schim.umgebung(0));
+    ASSERT_EQ(erster.status, 0) << erster.stderrText.constData();
+    const int schritte = schim.gezaehlt();
+    ASSERT_GT(schritte, 0);
+
+    Bilanz bilanz;
+    for (int runde = 1; runde <= kills; ++runde) {
+        verschwinden(runde);
+        std::map<QByteArray, std::map<QByteArray, QByteArray>> vorher;
+        for (const QByteArray& archiv : archive_in(s.ziel))
+            vorher[archiv] = archivinhalt(archiv);
+        const auto jetzt = ordnerinhalt(s.daten);
+
+        const int killBei = kill_punkt(runde, schritte);
+        const Laufergebnis getoetet = s.lauf("aufraeumen", {}, schim.umgebung(killBei));
+        bilanz.kills += getoetet.getoetet ? 1 : 0;
+
+        for (const auto& [archiv, alt] : vorher) {
+            ++bilanz.geprueft;
+            wie_der_naechste_lauf(archiv, bilanz);
+            const auto inhalt = archivinhalt(archiv);
+            // After the cleanup: the old entries whose files are still there.
+            std::map<QByteArray, QByteArray> neu;
+            for (const auto& [name, hash] : alt)
+                if (jetzt.count(("/" + name).mid(s.daten.size() + 1)) == 1)
+                    neu[name] = hash;
+            if (!unzip_t(archiv) || (inhalt != alt && inhalt != neu)) {
+                ++bilanz.beschaedigt;
+                ADD_FAILURE() << "Kill bei Schritt " << killBei << ": " << archiv.constData();
+            }
+        }
+        const Laufergebnis danach = s.lauf("aufraeumen", {}, schim.umgebung(0));
+        ASSERT_EQ(danach.status, 0) << "nach Kill bei Schritt " << killBei << "\n"
+                                    << danach.stderrText.constData();
+        for (const QByteArray& name : TempOrdner::eintraege_von(s.ziel))
+            EXPECT_TRUE(erlaubt_im_ziel(name)) << "übrig: " << name.constData();
+        for (const QByteArray& archiv : archive_in(s.ziel))
+            EXPECT_EQ(archivinhalt(archiv).size(), size_t(dateien - 2 * (runde + 1))) << archiv.constData();
+        peers_lesen(archive_in(s.ziel));
+    }
+    bilanz_ausgeben(bilanz, kills, schritte);
     EXPECT_EQ(bilanz.beschaedigt, 0);
 }
 

@@ -212,6 +212,10 @@ bool sieben_t(const QByteArray& archiv, const QByteArray& passwort) {
     return werkzeug("7z", {"t", "-bd", "-p" + text(passwort), Werkzeugname(archiv).name()}) == 0;
 }
 
+bool bsdtar_t(const QByteArray& archiv) {
+    return werkzeug("bsdtar", {"-tf", Werkzeugname(archiv).name()}) == 0;
+}
+
 std::map<QByteArray, QByteArray> archivinhalt(const QByteArray& archiv,
                                               const QByteArray& passwort) {
     // Names are printed as hex of their stored bytes, so that no name is lost in decoding.

@@ -88,6 +88,8 @@ QStringList programmaufruf(const QByteArray& modus, const QStringList& argumente
 // Checks of an archive with the peer tools: true when it tests clean.
 bool unzip_t(const QByteArray& archiv, const QByteArray& passwort = {});
 bool sieben_t(const QByteArray& archiv, const QByteArray& passwort = {});
+// bsdtar lists the archive without a complaint.
+bool bsdtar_t(const QByteArray& archiv);
 // The archive's entries (files only), name -> SHA-256 of the content, read with Python's
 // zipfile; an empty map when the archive cannot be read.
 std::map<QByteArray, QByteArray> archivinhalt(const QByteArray& archiv,

@@ -3,8 +3,9 @@
 // settings file, rules file), runs one backup (or restore) through the run window, and saves
 // the settings as the program does when it ends.
 //
-//   qib_testlauf sichern|wiederherstellen|speichern [wiederholungen]
+//   qib_testlauf sichern|wiederherstellen|aufraeumen|speichern [wiederholungen]
 //
+// "aufraeumen" confirms the cleanup question and runs a cleanup through the run window.
 // "speichern" only loads and saves; with wiederholungen it saves that many times, flipping a
 // value in each file between its loaded and a changed form, so that a kill lands inside
 // speicher_einstellungen; the last save writes the loaded form again. Notices are written to
@@ -38,9 +39,15 @@ public:
     int schwerste = -1;
     // What the user types when a restore asks for the archive password.
     QByteArray passwort;
+    // Whether questions are answered "Ja" (the cleanup's confirmation) instead of "Nein".
+    bool bestaetigen = false;
 
     qib::Knopf nachricht(QWidget*, qib::Nachrichtart art, const QString&, const QString& text,
                          qib::Knoepfe knoepfe) override {
+        if (bestaetigen && knoepfe.testFlag(qib::Knopf::Ja)) {
+            melden(0, text);
+            return qib::Knopf::Ja;
+        }
         melden(art == qib::Nachrichtart::Fehler ? qib::Fehler : qib::Warnung, text);
         return knoepfe.testFlag(qib::Knopf::Nein) ? qib::Knopf::Nein : qib::Knopf::Ok;
     }
@@ -90,6 +97,10 @@ int main(int argc, char* argv[]) {
         form1.toolbArchiveClick();
     else if (modus == "wiederherstellen")
         form1.btnRestoreClick();
+    else if (modus == "aufraeumen") {
+        dialoge.bestaetigen = true;
+        form1.Button2Click();
+    }
     // Each further save flips one value in each file between its loaded and a changed form:
     // the restore base in user.ini, the default entry's compression in the settings file and
     // the first rule's patterns in the rules file.

@@ -3,7 +3,9 @@
 #   tests/reliability/run_long.sh fuzz [seconds] [harness...]   fuzzers under ASan+UBSan (600 s each)
 #   tests/reliability/run_long.sh replay                         committed corpora under ASan+UBSan
 #   tests/reliability/run_long.sh large                          6 GB sparse file, 70,000 files
-#   tests/reliability/run_long.sh kills [count]                  SIGKILL during backups and saves (50)
+#                                                                (and 70,000 AES entries)
+#   tests/reliability/run_long.sh kills [count]                  SIGKILL during backups, cleanups, saves (50)
+#   tests/reliability/run_long.sh inplace                        8 GB archive update in 10 MB, FAT image
 #   tests/reliability/run_long.sh all                            all of the above
 # See tests/reliability/README.md. Build folders: build-fuzz (clang, sanitizers) and build.
 set -euo pipefail
@@ -88,15 +90,55 @@ run_tests() {
         build/tests/reliability_tests "$@"
 }
 
+# The zip libraries' AES round trip with 70,000 entries: a key derivation per entry each way.
+run_aes_many() {
+    cmake -S . -B build -G Ninja >/dev/null
+    nice cmake --build build -j2 --target ziplib_aes_tests qibzip qibunz
+    QIB_VIELE_DATEIEN=70000 QIB_BIN_DIR="$ROOT/build/bin" build/tests/ziplib_aes_tests \
+        --gtest_filter='AesTest.ManyEntriesRoundTrip'
+}
+
+# Updates in place of an 8 GB archive within 10 MB of free space (fault shim), and on a real FAT
+# file system (loop-mounted when allowed), which cannot punch holes, so archives are rewritten.
+run_inplace() {
+    cmake -S . -B build -G Ninja >/dev/null
+    nice cmake --build build -j2 --target ziplib_in_place_tests qib_faultshim qibzip qibunz
+    local full=$ROOT/build/inplace-gross
+    rm -rf "$full" && mkdir -p "$full"
+    env LD_PRELOAD="$ROOT/build/tests/libqib_faultshim.so" QIB_GROSSES_ARCHIV_MB=8192 QIB_FULL_DIR="$full" \
+        QIB_FULL_BYTES=$(((8192 + 10) << 20)) TMPDIR="$ROOT/build" \
+        build/tests/ziplib_in_place_tests --gtest_filter='*HugeArchive*'
+    rm -rf "$full"
+    local image=$ROOT/build/fat.img mount=$ROOT/build/fat
+    rm -f "$image" && truncate -s 256M "$image" && mkfs.vfat -q "$image"
+    mkdir -p "$mount"
+    if mount -o loop,uid="$(id -u)" "$image" "$mount" 2>/dev/null; then
+        local status=0
+        QIB_NO_PUNCH=1 TMPDIR="$mount" build/tests/ziplib_in_place_tests --gtest_filter='*WithoutHolePunching*' ||
+            status=$?
+        umount "$mount"
+        [ "$status" -eq 0 ] || return "$status"
+    else
+        echo "FAT image not mounted (needs root); the shim's QIB_NO_PUNCH case in ctest stands in"
+    fi
+    rm -f "$image"
+}
+
 case "${1:-all}" in
 fuzz) shift; run_fuzz "$@" ;;
 replay) run_replay ;;
-large) QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*' ;;
+large)
+    QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*'
+    run_aes_many
+    ;;
 kills) QIB_KILLS=${2:-50} run_tests --gtest_filter='Absturz.*' ;;
+inplace) run_inplace ;;
 all)
     run_fuzz 600
     QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*'
+    run_aes_many
     QIB_KILLS=50 run_tests --gtest_filter='Absturz.*'
+    run_inplace
     ;;
-*) sed -n '2,8p' "$0" >&2; exit 2 ;;
+*) sed -n '2,9p' "$0" >&2; exit 2 ;;
 esac

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -349,6 +350,46 @@ TEST_F(ReaderTest, Zip64ArchiveOfInfoZip) {
     EXPECT_EQ(engine.DirEntryCount(), 1);
     EXPECT_EQ(engine.LastErrorCode(), 0);
     EXPECT_GT(engine.Entries().at(1).LocalHeaderOffset64, 0u);
+}
+
+// AES entries (method 99) list like any other: the header's method as stored, the
+// encryption flag, and the 0x9901 field that holds the real method among the extra data.
+TEST_F(ReaderTest, AesArchivesOfPeersListWithFlagAndField) {
+    const QString work = dir.path();
+    {
+        QFile f(work + "/a.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alpha alpha alpha alpha");
+    }
+    // Each writes archive.zip.
+    const QList<QStringList> commands = {
+        {"7z", "a", "-bd", "-tzip", "-mem=AES256", "-ppw", "archive.zip", "a.txt"},
+        {"bsdtar", "--format", "zip", "--options", "zip:encryption=aes256", "--passphrase", "pw", "-cf", "archive.zip",
+         "a.txt"},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.first().toStdString());
+        if (QStandardPaths::findExecutable(command.first()).isEmpty())
+            GTEST_SKIP() << command.first().toStdString() << " is not installed";
+        QFile::remove(work + "/archive.zip");
+        QProcess tool;
+        tool.setWorkingDirectory(work);
+        tool.start(command.first(), command.mid(1));
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_EQ(tool.exitCode(), 0);
+        messages.clear();
+        engine.setZipFileName(path("archive.zip"));
+        EXPECT_EQ(names(engine), (QList<QByteArray>{"a.txt"}));
+        EXPECT_EQ(engine.LastErrorCode(), 0);
+        EXPECT_TRUE(messages.isEmpty());
+        const ZipDirEntry& entry = engine.Entries().first();
+        EXPECT_TRUE(entry.Encrypted);
+        EXPECT_EQ(entry.Method, 99);
+        // AE-2 (7-Zip) or AE-1 (bsdtar, for files of 20 bytes or more), AES-256.
+        const qsizetype field = entry.ExtraData.indexOf(QByteArray("\x01\x99\x07\x00", 4));
+        ASSERT_GE(field, 0) << entry.ExtraData.toHex().toStdString();
+        EXPECT_EQ(entry.ExtraData.mid(field + 6, 3), "AE\x03");
+    }
 }
 
 TEST(ReaderPartNumber, ThreeCharactersInFrontOfTheExtension) {

@@ -2,6 +2,7 @@
 // extracting a folder's files, with the right password and a wrong one. Archives are checked
 // with Info-ZIP's unzip as a peer, never against golden bytes.
 #include "ZipTestSupport.h"
+#include "support/InterruptedUpdate.h"
 
 #include <QDir>
 #include <QProcess>
@@ -109,6 +110,22 @@ TEST_F(EndToEndTest, AddListDeleteExtract) {
     restore(base);
     EXPECT_EQ(engine.ProcessedCount(), 1);
     EXPECT_EQ(readFile(base + '/' + stored("b.txt")), QByteArray(20000, 'b'));
+}
+
+// The directory reader, like the libraries, first undoes an update in place that a crash cut
+// short: it lists the old archive, which is back byte for byte, and no journal is left.
+TEST_F(EndToEndTest, ReadingTheDirectoryFirstRecoversFromAnInterruptedUpdate) {
+    backup();
+    const QByteArray before = readFile(archive);
+    for (const qibtest::JournalState state :
+         {qibtest::JournalState::Missing, qibtest::JournalState::Incomplete, qibtest::JournalState::Complete}) {
+        SCOPED_TRACE(qibtest::stateName(state));
+        ASSERT_TRUE(qibtest::interruptUpdate(archive.toStdString(), state));
+        engine.setZipFileName(archive);
+        EXPECT_EQ(listed(), (QList<QByteArray>{stored("a.txt"), stored("b.txt")}));
+        EXPECT_EQ(readFile(archive), before);
+        EXPECT_FALSE(qibtest::journalLeft(archive.toStdString()));
+    }
 }
 
 TEST_F(EndToEndTest, PasswordRightAndWrong) {

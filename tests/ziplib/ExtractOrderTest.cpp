@@ -18,16 +18,6 @@ struct Planned {
     Kind kind;
 };
 
-bool unzTempFilesBelow(const fs::path& root)
-{
-    if (!fs::exists(root))
-        return false;
-    for (const auto& item : fs::recursive_directory_iterator(root))
-        if (item.path().filename().string().rfind(".qibunz-", 0) == 0)
-            return true;
-    return false;
-}
-
 // Every report about an entry, without progress, as "action name".
 std::vector<std::string> entryReports(const CallbackLog& log)
 {
@@ -108,7 +98,7 @@ TEST_F(ExtractOrderTest, DamagedEntriesInABatchAreReportedInTurnAndReplaceNothin
         }
     }
     EXPECT_FALSE(fs::exists(temp / "aussen.txt"));
-    EXPECT_FALSE(unzTempFilesBelow(restore));
+    EXPECT_FALSE(namesBelowContain(restore, ".qibunz-"));
     ASSERT_FALSE(log.calls.empty());
     EXPECT_EQ(log.calls.back().action, QIB_ACTION_BATCH_END);
 }
@@ -152,7 +142,7 @@ TEST_F(ExtractOrderTest, AStopAnywhereEndsAtOnceAndLeavesNoTemporaryFile)
             after.push_back(log.calls[i].action);
         EXPECT_EQ(after, (std::vector<int>{QIB_ACTION_MESSAGE})) << log.dump();
         EXPECT_TRUE(log.hasMessage(QIB_ERR_ABORTED));
-        EXPECT_FALSE(unzTempFilesBelow(restore));
+        EXPECT_FALSE(namesBelowContain(restore, ".qibunz-"));
         // Exactly the files reported as started before the stop, and done, were replaced.
         int replaced = 0;
         for (const Planned& p : plan)

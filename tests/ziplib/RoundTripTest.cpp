@@ -43,14 +43,6 @@ std::string pythonInfo(const std::string& archive, const std::string& name, cons
     return out;
 }
 
-bool tempFilesLeft(const std::string& folder)
-{
-    for (const auto& item : fs::directory_iterator(folder))
-        if (item.path().filename().string().find(".qibtmp-") != std::string::npos)
-            return true;
-    return false;
-}
-
 class ZipLibTest : public ::testing::Test {
 protected:
     TempFolder temp;
@@ -307,7 +299,7 @@ TEST_F(ZipLibTest, StopAnswerLeavesTheOldArchiveAndNoTemporaryFile)
         log.answer = [stopAt](CallbackRecord& r) { return r.ActionCode == stopAt; };
         EXPECT_EQ(add(), 0);
         EXPECT_EQ(readFile(archive), old);
-        EXPECT_FALSE(tempFilesLeft(temp / "out"));
+        EXPECT_FALSE(namesBelowContain(temp / "out", ".qibtmp-"));
         EXPECT_TRUE(log.hasMessage(QIB_ERR_ABORTED)) << log.dump();
     }
 }
@@ -510,7 +502,7 @@ TEST_F(ZipLibTest, LostLocalHeaderStopsARewriteOnly)
         EXPECT_EQ(add(options), 0);
         EXPECT_EQ(log.messageCodes(), std::vector<int>{c.expectedCode}) << log.dump();
         EXPECT_EQ(readFile(archive), bytes);
-        EXPECT_FALSE(tempFilesLeft(temp / "out"));
+        EXPECT_FALSE(namesBelowContain(temp / "out", ".qibtmp-"));
     }
 }
 

@@ -1,6 +1,6 @@
 // Guards Zip64 both ways with a sparse file just over 4 GiB (quick to make and to deflate):
-// our archive tests clean with the peers, theirs extracts with ours, and small archives keep
-// the classic format.
+// our archive, plain and AES-encrypted, tests clean with the peers, theirs extracts with ours,
+// and small archives keep the classic format.
 #include "ZipLibTestSupport.h"
 
 #include <fcntl.h>
@@ -13,6 +13,18 @@ namespace {
 
 constexpr uint64_t kBigSize = (4ull << 30) + 4096;
 
+// src/riesig.img (sparse, "Ende" at its end) and src/zuletzt.txt.
+void writeSources(const std::string& src)
+{
+    fs::create_directories(src);
+    const int fd = open((src + "/riesig.img").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kBigSize)), 0);
+    ASSERT_EQ(pwrite(fd, "Ende", 4, static_cast<off_t>(kBigSize - 4)), 4);
+    close(fd);
+    writeFile(src + "/zuletzt.txt", "nach der grossen Datei: Offset ueber 4 GiB");
+}
+
 TEST(Zip64Test, SparseFileOverFourGibibyteBothWays)
 {
     for (const char* tool : {"zip", "unzip", "7z", "python3"})
@@ -20,15 +32,7 @@ TEST(Zip64Test, SparseFileOverFourGibibyteBothWays)
             GTEST_SKIP() << tool << " is not installed";
     TempFolder temp;
     const std::string src = temp / "src";
-    fs::create_directories(src);
-    {
-        const int fd = open((src + "/riesig.img").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kBigSize)), 0);
-        ASSERT_EQ(pwrite(fd, "Ende", 4, static_cast<off_t>(kBigSize - 4)), 4);
-        close(fd);
-    }
-    writeFile(src + "/zuletzt.txt", "nach der grossen Datei: Offset ueber 4 GiB");
+    writeSources(src);
 
     CallbackLog log;
     AddOptions options;
@@ -57,6 +61,36 @@ TEST(Zip64Test, SparseFileOverFourGibibyteBothWays)
     const std::string small = temp / "klein.zip";
     ASSERT_EQ(zipAdd(small, {src + "/zuletzt.txt"}, options, log), 1);
     EXPECT_EQ(readFile(small).find(std::string("PK\x06\x06", 4)), std::string::npos);
+}
+
+TEST(Zip64Test, AesEncryptedSparseFileOverFourGibibyte)
+{
+    for (const char* tool : {"7z", "bsdtar"})
+        if (!haveTool(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    TempFolder temp;
+    const std::string src = temp / "src";
+    writeSources(src);
+
+    CallbackLog log;
+    AddOptions options;
+    options.level = 1;
+    options.rootDir = src;
+    options.encrypt = true;
+    options.aes = true;
+    options.password = "gross-und-geheim";
+    const std::string ours = temp / "ours-aes.zip";
+    ASSERT_EQ(zipAdd(ours, {src + "/*.*"}, options, log), 2) << log.dump();
+    std::string out;
+    EXPECT_EQ(runCommand("7z t -bd -pgross-und-geheim " + shellQuoted(ours), &out), 0) << out;
+    // The file's last bytes and bsdtar's exit status, which covers the authentication code.
+    EXPECT_EQ(runCommand("(bsdtar -x -O -f " + shellQuoted(ours) + " --passphrase gross-und-geheim riesig.img;"
+                         " echo \" $?\") | tail -c 7", &out), 0);
+    EXPECT_EQ(out, "Ende 0\n");
+    ExtractOptions test;
+    test.test = true;
+    test.password = "gross-und-geheim";
+    EXPECT_EQ(unzExtract(ours, "", test, log), 2) << log.dump();
 }
 
 } // namespace

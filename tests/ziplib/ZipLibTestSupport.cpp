@@ -158,6 +158,7 @@ int32_t zipAdd(const std::string& archive, const std::vector<std::string>& specs
     command.NoDirEntries = options.dirEntries ? 0 : -1;
     command.AlwaysTrue = -1;
     command.CompLevel = options.level;
+    command.EncryptMethod = options.aes ? QIB_ENCRYPT_AES256 : QIB_ENCRYPT_CLASSIC;
     command.NoDirNames = options.dirNames ? 0 : -1;
     command.RecurseDirs = options.recurse ? 0xFFFF : 0;
     command.AddMove = options.move ? -1 : 0;
@@ -248,6 +249,16 @@ std::string shellQuoted(const std::string& path)
     for (char c : path)
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
+}
+
+bool namesBelowContain(const fs::path& root, const std::string& text)
+{
+    if (!fs::exists(root))
+        return false;
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        if (item.path().filename().string().find(text) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::vector<std::pair<std::string, std::string>> treeContents(const std::string& root)

@@ -70,6 +70,7 @@ struct AddOptions {
     bool dirNames = true;
     bool dirEntries = true;
     bool encrypt = false;
+    bool aes = false; // with encrypt: AES-256 rather than the classic method
     bool move = false;
     std::string password;
     std::string storeSuffixes;
@@ -99,6 +100,9 @@ int32_t unzExtract(const std::string& archive, const std::string& baseDir, const
 int runCommand(const std::string& command, std::string* output = nullptr);
 bool haveTool(const std::string& name);
 std::string shellQuoted(const std::string& path);
+
+// Whether a name below root (a temporary file left behind, say) contains the text.
+bool namesBelowContain(const fs::path& root, const std::string& text);
 
 // Every regular file below root as relative path -> content.
 std::vector<std::pair<std::string, std::string>> treeContents(const std::string& root);

@@ -92,8 +92,13 @@ std::string baseName(const std::string& path)
 
 bool syncParentFolder(const std::string& path)
 {
+    return syncParentFolder(path, [](int fd) { return ::fsync(fd) == 0; });
+}
+
+bool syncParentFolder(const std::string& path, const std::function<bool(int fd)>& sync)
+{
     Fd dir(::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir && ::fsync(dir.get()) == 0;
+    return dir && sync(dir.get());
 }
 
 bool OutputFile::write(const void* data, size_t size)

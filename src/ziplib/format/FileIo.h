@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -45,8 +46,10 @@ bool readAt(int fd, void* buffer, size_t size, uint64_t offset);
 // returns the number read (less at end of file) or -1.
 ssize_t readSome(int fd, void* buffer, size_t size);
 bool writeAt(int fd, const void* data, size_t size, uint64_t offset);
-// Syncs the folder holding path, so that a rename in it survives a crash.
+// Syncs the folder holding path, so that a rename in it survives a crash; with sync, through
+// that (a sync that keeps reporting progress).
 bool syncParentFolder(const std::string& path);
+bool syncParentFolder(const std::string& path, const std::function<bool(int fd)>& sync);
 std::string parentFolder(const std::string& path);
 std::string baseName(const std::string& path);
 

@@ -1,9 +1,8 @@
 #include "format/ZipCrypto.h"
 
+#include "format/SystemRandom.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <sys/random.h>
-#include <system_error>
 #include <zlib.h>
 
 namespace qib::ziplib {
@@ -56,16 +55,7 @@ void ZipCrypto::decrypt(uint8_t* data, size_t size)
 std::array<uint8_t, ZipCrypto::kHeaderSize> ZipCrypto::makeHeader(uint8_t checkByte)
 {
     std::array<uint8_t, kHeaderSize> header{};
-    size_t got = 0;
-    while (got < kHeaderSize - 1) {
-        const ssize_t n = getrandom(header.data() + got, kHeaderSize - 1 - got, 0);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
-        }
-        got += static_cast<size_t>(n);
-    }
+    fillRandom(header.data(), kHeaderSize - 1);
     header[kHeaderSize - 1] = checkByte;
     encrypt(header.data(), header.size());
     return header;

@@ -13,23 +13,6 @@ namespace {
 
 constexpr size_t kMaxEndSearch = kEndSize + 0xFFFF;
 
-// Walks the extra fields of a header; every field's length is checked against the block.
-template <typename Visit>
-bool forEachExtraField(std::string_view block, Visit visit)
-{
-    size_t pos = 0;
-    while (pos + 4 <= block.size()) {
-        const auto* p = reinterpret_cast<const uint8_t*>(block.data()) + pos;
-        const uint16_t id = le16(p);
-        const uint16_t size = le16(p + 2);
-        if (size > block.size() - pos - 4)
-            return false;
-        visit(id, block.substr(pos + 4, size));
-        pos += 4 + size;
-    }
-    return true; // a few bytes of padding at the end occur in the wild and are ignored
-}
-
 // Takes the Zip64 values for exactly those fields that hold their 32-bit marker.
 bool applyZip64Field(std::string_view field, ZipEntry& entry, bool offsetMarked)
 {

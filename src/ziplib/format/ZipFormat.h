@@ -3,6 +3,7 @@
 // from an archive is checked against the bytes that are really there before it is used.
 #pragma once
 
+#include "format/ByteOrder.h"
 #include "format/DosTime.h"
 
 #include <cstdint>
@@ -109,6 +110,23 @@ ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<Entry
 
 // The extended-timestamp field (modification time only), empty when the time does not fit.
 std::string extendedTimestampField(int64_t modTime);
+
+// Walks the extra fields of a header; every field's length is checked against the block.
+template <typename Visit>
+bool forEachExtraField(std::string_view block, Visit visit)
+{
+    size_t pos = 0;
+    while (pos + 4 <= block.size()) {
+        const auto* p = reinterpret_cast<const uint8_t*>(block.data()) + pos;
+        const uint16_t id = le16(p);
+        const uint16_t size = le16(p + 2);
+        if (size > block.size() - pos - 4)
+            return false;
+        visit(id, block.substr(pos + 4, size));
+        pos += 4 + size;
+    }
+    return true; // a few bytes of padding at the end occur in the wild and are ignored
+}
 
 bool needsZip64Sizes(const ZipEntry& entry);
 // Local header with name and extra fields; zip64Sizes adds the Zip64 field with both sizes.

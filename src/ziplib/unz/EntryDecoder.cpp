@@ -14,6 +14,21 @@ namespace {
 constexpr uint64_t kInMemoryLimit = 16u << 20;
 constexpr size_t kChunk = 1u << 20;
 
+// Reads the authentication code after the data and compares it with the one of the data
+// decrypted.
+DecodeStatus authenticate(int archiveFd, const EntryDecoder::Layout& layout, EntryCipher& cipher)
+{
+    uint8_t code[kAesAuthCodeSize];
+    if (layout.trailer > sizeof code || !readAt(archiveFd, code, layout.trailer, layout.offset + layout.size))
+        return DecodeStatus::ReadError;
+    return layout.trailer == 0 || cipher.authentic(code) ? DecodeStatus::Ok : DecodeStatus::AuthFailed;
+}
+
+DecodeResult checked(const ZipEntry& entry, const EntryDecoder::Layout& layout, uint32_t crc)
+{
+    return {!layout.crcStored || crc == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, crc};
+}
+
 } // namespace
 
 EntryDecoder::EntryDecoder() : decompressor_(libdeflate_alloc_decompressor()) {}
@@ -24,33 +39,42 @@ EntryDecoder::~EntryDecoder()
 }
 
 DecodeResult EntryDecoder::decode(int archiveFd, const ZipEntry& entry, const EntryExtent& extent,
-                                  std::optional<ZipCrypto> cipher, const DataSink& sink, const DecodeProgress& progress)
+                                  std::optional<EntryCipher> cipher, const DataSink& sink, const DecodeProgress& progress)
 {
-    uint64_t offset = extent.dataOffset;
-    uint64_t size = extent.dataEnd - extent.dataOffset;
+    Layout layout{extent.dataOffset, extent.dataEnd - extent.dataOffset, 0, entry.method, true};
     if (entry.isEncrypted()) {
-        if (size < ZipCrypto::kHeaderSize)
+        const std::optional<EncryptionFrame> frame = encryptionFrame(entry);
+        if (!frame || !cipher || layout.size < frame->header + frame->trailer)
             return {DecodeStatus::Damaged};
-        offset += ZipCrypto::kHeaderSize;
-        size -= ZipCrypto::kHeaderSize;
+        layout.offset += frame->header;
+        layout.size -= frame->header + frame->trailer;
+        layout.trailer = frame->trailer;
+        if (frame->aes) {
+            layout.method = frame->aes->method;
+            layout.crcStored = frame->aes->vendorVersion != 2; // AE-2 stores no CRC
+        }
     }
-    if (entry.method == kMethodStored && size != entry.uncompressedSize)
+    if (layout.method == kMethodStored && layout.size != entry.uncompressedSize)
         return {DecodeStatus::Damaged};
-    if (size <= kInMemoryLimit && entry.uncompressedSize <= kInMemoryLimit && decompressor_ != nullptr)
-        return decodeInMemory(archiveFd, entry, offset, size, cipher, sink, progress);
-    return decodeStreamed(archiveFd, entry, offset, size, cipher, sink, progress);
+    if (layout.size <= kInMemoryLimit && entry.uncompressedSize <= kInMemoryLimit && decompressor_ != nullptr)
+        return decodeInMemory(archiveFd, entry, layout, cipher, sink, progress);
+    return decodeStreamed(archiveFd, entry, layout, cipher, sink, progress);
 }
 
-DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
-                                          std::optional<ZipCrypto>& cipher, const DataSink& sink, const DecodeProgress& progress)
+DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry, const Layout& layout,
+                                          std::optional<EntryCipher>& cipher, const DataSink& sink, const DecodeProgress& progress)
 {
-    std::vector<uint8_t> packed(static_cast<size_t>(size));
-    if (!readAt(archiveFd, packed.data(), packed.size(), offset))
+    std::vector<uint8_t> packed(static_cast<size_t>(layout.size));
+    if (!readAt(archiveFd, packed.data(), packed.size(), layout.offset))
         return {DecodeStatus::ReadError};
-    if (cipher)
+    if (cipher) {
         cipher->decrypt(packed.data(), packed.size());
+        // Checked before anything is inflated or handed on.
+        if (const DecodeStatus status = authenticate(archiveFd, layout, *cipher); status != DecodeStatus::Ok)
+            return {status};
+    }
     std::vector<uint8_t> plain;
-    if (entry.method == kMethodDeflated) {
+    if (layout.method == kMethodDeflated) {
         plain.resize(static_cast<size_t>(entry.uncompressedSize));
         size_t produced = 0;
         const auto status = libdeflate_deflate_decompress(decompressor_, packed.data(), packed.size(), plain.data(),
@@ -65,15 +89,17 @@ DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry, 
         return {DecodeStatus::WriteFailed, crc};
     if (progress(plain.size()))
         return {DecodeStatus::Stopped, crc};
-    return {crc == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, crc};
+    return checked(entry, layout, crc);
 }
 
-DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
-                                          std::optional<ZipCrypto>& cipher, const DataSink& sink, const DecodeProgress& progress)
+DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, const Layout& layout,
+                                          std::optional<EntryCipher>& cipher, const DataSink& sink, const DecodeProgress& progress)
 {
     // Larger entries are inflated as they are read, with ISA-L's inflate: 2.5 times as fast
     // as zlib's here, in a fixed amount of memory.
-    const bool inflating = entry.method == kMethodDeflated;
+    const bool inflating = layout.method == kMethodDeflated;
+    uint64_t offset = layout.offset;
+    uint64_t size = layout.size;
     std::unique_ptr<inflate_state> stream;
     if (inflating) {
         stream = std::make_unique<inflate_state>();
@@ -131,9 +157,14 @@ DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, 
                 break; // the input is used up (or nothing moves): read on
         }
     }
+    // Data that were changed are reported as such rather than as damaged where the code
+    // tells: it covers all the data, so only when all were read.
+    if (cipher && size == 0)
+        if (const DecodeStatus status = authenticate(archiveFd, layout, *cipher); status != DecodeStatus::Ok)
+            return {status};
     if (!ended || produced != entry.uncompressedSize)
         return {DecodeStatus::Damaged};
-    return {crc == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, crc};
+    return checked(entry, layout, crc);
 }
 
 } // namespace qib::ziplib

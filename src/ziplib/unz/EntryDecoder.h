@@ -1,9 +1,10 @@
-// Reading one entry's data: decryption, inflating and the CRC, with the entry's claimed
-// sizes as hard limits so that a lying archive cannot make it write or allocate more.
+// Reading one entry's data: decryption, inflating, the CRC and AES's authentication code,
+// with the entry's claimed sizes as hard limits so that a lying archive cannot make it write
+// or allocate more.
 #pragma once
 
-#include "format/ZipCrypto.h"
 #include "format/ZipFormat.h"
+#include "unz/EntryCipher.h"
 
 #include <functional>
 #include <libdeflate.h>
@@ -12,7 +13,8 @@
 
 namespace qib::ziplib {
 
-enum class DecodeStatus { Ok, CrcMismatch, Damaged, ReadError, WriteFailed, Stopped };
+// AuthFailed: the authentication code does not match; what the sink took must not be kept.
+enum class DecodeStatus { Ok, CrcMismatch, AuthFailed, Damaged, ReadError, WriteFailed, Stopped };
 
 struct DecodeResult {
     DecodeStatus status = DecodeStatus::Ok;
@@ -31,15 +33,24 @@ public:
     EntryDecoder(const EntryDecoder&) = delete;
     EntryDecoder& operator=(const EntryDecoder&) = delete;
 
-    // cipher, when given, stands after the entry's encryption header.
+    // cipher, given for an encrypted entry, stands after the entry's encryption header.
     DecodeResult decode(int archiveFd, const ZipEntry& entry, const EntryExtent& extent,
-                        std::optional<ZipCrypto> cipher, const DataSink& sink, const DecodeProgress& progress);
+                        std::optional<EntryCipher> cipher, const DataSink& sink, const DecodeProgress& progress);
+
+    // Where an entry's compressed data lie and how they are to be read.
+    struct Layout {
+        uint64_t offset = 0;
+        uint64_t size = 0;   // without encryption header and authentication code
+        size_t trailer = 0;  // bytes of authentication code after the data
+        uint16_t method = kMethodStored; // of the data inside the encryption
+        bool crcStored = true;
+    };
 
 private:
-    DecodeResult decodeInMemory(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
-                                std::optional<ZipCrypto>& cipher, const DataSink& sink, const DecodeProgress& progress);
-    DecodeResult decodeStreamed(int archiveFd, const ZipEntry& entry, uint64_t offset, uint64_t size,
-                                std::optional<ZipCrypto>& cipher, const DataSink& sink, const DecodeProgress& progress);
+    DecodeResult decodeInMemory(int archiveFd, const ZipEntry& entry, const Layout& layout,
+                                std::optional<EntryCipher>& cipher, const DataSink& sink, const DecodeProgress& progress);
+    DecodeResult decodeStreamed(int archiveFd, const ZipEntry& entry, const Layout& layout,
+                                std::optional<EntryCipher>& cipher, const DataSink& sink, const DecodeProgress& progress);
 
     libdeflate_decompressor* decompressor_;
 };

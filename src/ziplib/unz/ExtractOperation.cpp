@@ -2,6 +2,7 @@
 
 #include "format/ArchiveNames.h"
 #include "format/FileIo.h"
+#include "format/RollbackJournal.h"
 #include "format/Wildcard.h"
 #include "format/ZipFormat.h"
 #include "unz/FileJobs.h"
@@ -30,11 +31,12 @@ std::string slashed(std::string name)
     return name;
 }
 
-std::string methodName(const ZipEntry& entry)
+// The method inside an AES entry's encryption is named as it is.
+std::string methodName(uint16_t method, uint16_t flags)
 {
-    if (entry.method == 99 || (entry.flags & kFlagStrongEncryption) != 0)
+    if (method == kMethodAes || (flags & kFlagStrongEncryption) != 0)
         return "AES/starke Verschlüsselung";
-    switch (entry.method) {
+    switch (method) {
     case 9:
         return "Deflate64";
     case 12:
@@ -46,7 +48,7 @@ std::string methodName(const ZipEntry& entry)
     case 95:
         return "XZ";
     default:
-        return "Methode " + std::to_string(entry.method);
+        return "Methode " + std::to_string(method);
     }
 }
 
@@ -140,6 +142,8 @@ void ExtractOperation::refuse(std::unique_ptr<FileJob> job, QibSkipType type, Qi
 
 bool ExtractOperation::openArchive()
 {
+    if (!recoverArchive(archivePath_, reporter_))
+        return false;
     archive_.reset(::open(archivePath_.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!archive_ || ::fstat(archive_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -295,10 +299,13 @@ void ExtractOperation::prepareEntry(size_t index)
         return makeFolder(index, *components);
     if (entry.isSymlink())
         return refuse(std::move(job), QIB_SKIP_SYMLINK, QIB_ERR_SYMLINK, 0, "Symbolische Verknüpfung nicht angelegt: ");
-    if ((entry.method != kMethodStored && entry.method != kMethodDeflated) ||
-        (entry.flags & kFlagStrongEncryption) != 0)
+    // An AES entry holds its compression method in its AES field; without a valid field (or
+    // unencrypted) it cannot be read.
+    const std::optional<EncryptionFrame> frame = entry.isEncrypted() ? encryptionFrame(entry) : std::nullopt;
+    const uint16_t method = frame && frame->aes ? frame->aes->method : entry.method;
+    if ((method != kMethodStored && method != kMethodDeflated) || (entry.flags & kFlagStrongEncryption) != 0)
         return refuse(std::move(job), QIB_SKIP_UNSUPPORTED, QIB_ERR_UNSUPPORTED, 0,
-                      "Nicht unterstütztes Verfahren (" + methodName(entry) + "): ");
+                      "Nicht unterstütztes Verfahren (" + methodName(method, entry.flags) + "): ");
 
     job->leaf = components->back();
     job->mode = fileMode(entry);
@@ -315,20 +322,20 @@ void ExtractOperation::prepareEntry(size_t index)
         job->path = joined(onDisk, onDisk.size());
     }
 
-    if (entry.isEncrypted()) {
-        uint8_t header[ZipCrypto::kHeaderSize];
+    if (frame) {
+        std::vector<uint8_t> header(frame->header);
         const EntryExtent& extent = *job->extent;
-        if (extent.dataEnd - extent.dataOffset < sizeof header ||
-            !readAt(archive_.get(), header, sizeof header, extent.dataOffset))
+        if (extent.dataEnd - extent.dataOffset < frame->header + frame->trailer ||
+            !readAt(archive_.get(), header.data(), header.size(), extent.dataOffset))
             return refuse(std::move(job), QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
-        job->cipher = passwords_.knownCipherFor(entry, header);
+        job->cipher = passwords_.knownCipherFor(entry, *frame, header.data());
         if (!job->cipher) {
             // The caller is asked: everything before is reported first, and a waiting
             // overwrite question is asked before the password, as it always was.
             if (!settle() || (job->question && !overwriteAnswered(*job)))
                 return;
             job->question.reset();
-            job->cipher = passwords_.cipherFor(entry, header, reporter_);
+            job->cipher = passwords_.cipherFor(entry, *frame, header.data(), reporter_);
         }
         if (!job->cipher) {
             if (!reporter_.stopRequested())
@@ -385,6 +392,9 @@ void ExtractOperation::finishJob(FileJob& job)
         return skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_OPEN_ARCHIVE, job.error, "Fehler beim Lesen von ");
     case DecodeStatus::Damaged:
         return skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_FORMAT, 0, "Eintrag beschädigt: ");
+    case DecodeStatus::AuthFailed:
+        return skip(entry, QIB_SKIP_DAMAGED, QIB_ERR_CRC, 0,
+                    "Prüfcode der Verschlüsselung stimmt nicht, Eintrag verändert oder beschädigt: ");
     case DecodeStatus::CrcMismatch: {
         reporter_.message(QIB_ERR_CRC, 0, "CRC-Fehler: " + entry.name);
         if (reporter_.ask(QIB_ACTION_CRC_ERROR, static_cast<int32_t>(job.result.crc), entry.crc, entry.name))

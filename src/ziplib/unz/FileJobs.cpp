@@ -141,6 +141,8 @@ void FileJobRunner::run(Slot& slot, EntryDecoder& decoder)
     job.result = decoder.decode(archiveFd_, *job.entry, *job.extent, std::move(job.cipher), sink,
                                 [this, &slot](uint64_t bytes) { return advance(slot, bytes); });
     job.error = errno;
+    // Data whose authentication code does not match are never kept: they are not the ones
+    // written with this password.
     const bool keep = job.result.status == DecodeStatus::Ok || job.result.status == DecodeStatus::CrcMismatch;
     if (writer && keep && !writer->finish(job.mode, job.entry->modificationTime()))
         job.finishError = errno;

@@ -8,8 +8,8 @@
 
 #include "ZipRecords.h"
 #include "format/FileIo.h"
-#include "format/ZipCrypto.h"
 #include "format/ZipFormat.h"
+#include "unz/EntryCipher.h"
 #include "unz/EntryDecoder.h"
 #include "unz/OutputTree.h"
 
@@ -47,7 +47,7 @@ struct FileJob {
     const EntryExtent* extent = nullptr;
     std::shared_ptr<const Fd> folder; // none when only testing
     std::string leaf;
-    std::optional<ZipCrypto> cipher;
+    std::optional<EntryCipher> cipher;
     mode_t mode = 0;
     std::string path; // below the base folder, while the file waits for its name
 

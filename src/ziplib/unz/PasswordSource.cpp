@@ -17,20 +17,19 @@ PasswordSource::PasswordSource(const char* commandPassword, int32_t requestCount
         known_.emplace_back(commandPassword);
 }
 
-std::optional<ZipCrypto> PasswordSource::knownCipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader) const
+std::optional<EntryCipher> PasswordSource::knownCipherFor(const ZipEntry& entry, const EncryptionFrame& frame,
+                                                          const uint8_t* encryptedHeader) const
 {
-    for (const std::string& password : known_) {
-        ZipCrypto cipher(password);
-        if (cipher.acceptHeader(encryptedHeader, entry.checkByte()))
+    for (const std::string& password : known_)
+        if (auto cipher = EntryCipher::open(password, entry, frame, encryptedHeader))
             return cipher;
-    }
     return std::nullopt;
 }
 
-std::optional<ZipCrypto> PasswordSource::cipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader,
-                                                    Reporter& reporter)
+std::optional<EntryCipher> PasswordSource::cipherFor(const ZipEntry& entry, const EncryptionFrame& frame,
+                                                     const uint8_t* encryptedHeader, Reporter& reporter)
 {
-    if (auto cipher = knownCipherFor(entry, encryptedHeader))
+    if (auto cipher = knownCipherFor(entry, frame, encryptedHeader))
         return cipher;
     while (repeat_ > 0 && !cancelAll_) {
         if (reporter.ask(QIB_ACTION_PASSWORD, 0, repeat_, entry.name))
@@ -44,8 +43,7 @@ std::optional<ZipCrypto> PasswordSource::cipherFor(const ZipEntry& entry, const 
         if (answer.ErrorCode != 1)
             break;
         std::string password(answer.Text, strnlen(answer.Text, kMaxPasswordLength));
-        ZipCrypto cipher(password);
-        if (cipher.acceptHeader(encryptedHeader, entry.checkByte())) {
+        if (auto cipher = EntryCipher::open(password, entry, frame, encryptedHeader)) {
             known_.push_back(std::move(password));
             return cipher;
         }

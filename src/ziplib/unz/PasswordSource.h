@@ -5,8 +5,8 @@
 #pragma once
 
 #include "format/Reporter.h"
-#include "format/ZipCrypto.h"
 #include "format/ZipFormat.h"
+#include "unz/EntryCipher.h"
 
 #include <optional>
 #include <string>
@@ -19,9 +19,11 @@ public:
     PasswordSource(const char* commandPassword, int32_t requestCount);
     // A cipher that opens the entry, standing after its header; nothing when no password
     // does (or the caller stopped, which the reporter tells).
+    std::optional<EntryCipher> cipherFor(const ZipEntry& entry, const EncryptionFrame& frame,
+                                         const uint8_t* encryptedHeader, Reporter& reporter);
     // The same from the passwords already known alone, without asking.
-    std::optional<ZipCrypto> knownCipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader) const;
-    std::optional<ZipCrypto> cipherFor(const ZipEntry& entry, const uint8_t* encryptedHeader, Reporter& reporter);
+    std::optional<EntryCipher> knownCipherFor(const ZipEntry& entry, const EncryptionFrame& frame,
+                                              const uint8_t* encryptedHeader) const;
 
 private:
     std::vector<std::string> known_;

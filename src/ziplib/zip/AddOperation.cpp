@@ -2,9 +2,11 @@
 
 #include "format/ArchiveNames.h"
 #include "format/DosTime.h"
+#include "format/RollbackJournal.h"
 #include "zip/ArchiveWriter.h"
 #include "zip/EntryCompressor.h"
 #include "zip/FileScanner.h"
+#include "zip/InPlaceUpdate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -87,7 +89,8 @@ class AddOperation {
 public:
     AddOperation(const ZipCommand& command, Reporter& reporter)
         : command_(command), reporter_(reporter), archivePath_(text(command.ZipFileName)),
-          level_(std::clamp(command.CompLevel, 0, 9))
+          level_(std::clamp(command.CompLevel, 0, 9)),
+          encryptMethod_(command.EncryptMethod == QIB_ENCRYPT_AES256 ? QIB_ENCRYPT_AES256 : QIB_ENCRYPT_CLASSIC)
     {
     }
 
@@ -105,6 +108,7 @@ private:
     Reporter& reporter_;
     std::string archivePath_;
     int level_;
+    QibEncryptMethod encryptMethod_; // unknown values as the classic method, as callers before it
     ExistingArchive old_;
     std::vector<bool> keep_;
     std::vector<AddJob> jobs_;
@@ -146,6 +150,7 @@ bool AddOperation::selectJobs(const std::vector<SourceFile>& files)
         job.store = level_ == 0 || hasStoreSuffix(file.path, suffixes);
         job.inMemory = static_cast<uint64_t>(file.status.st_size) <= kInMemoryLimit;
         job.encrypt = command_.Specs[file.item].Encrypt != 0;
+        job.encryptMethod = encryptMethod_;
         jobs_.push_back(std::move(job));
     }
     return !jobs_.empty();
@@ -267,7 +272,7 @@ int32_t AddOperation::run()
         reporter_.message(QIB_ERR_PARAMS, 0, "Keine Archivdatei angegeben");
         return 0;
     }
-    if (!openArchiveDirectory(archivePath_, reporter_, old_))
+    if (!recoverArchive(archivePath_, reporter_) || !openArchiveDirectory(archivePath_, reporter_, old_))
         return 0;
     FileScanner scanner(command_, old_.exists ? &old_.status : nullptr);
     const std::vector<SourceFile> files = scanner.scan(reporter_);
@@ -285,16 +290,21 @@ int32_t AddOperation::run()
     if (!resolvePasswords())
         return reporter_.stopRequested() ? aborted() : 0;
 
-    uint64_t totalBytes = 0;
+    // In place, the new entries are staged in an unnamed file and only the change is copied
+    // into the archive at the end; a rewrite copies the kept entries into a temporary file.
+    InPlaceUpdate inPlace;
+    const bool updateInPlace = inPlace.prepare(archivePath_, old_, keep_);
+    const bool rewrite = old_.exists && !updateInPlace;
+    uint64_t totalBytes = rewrite ? keptBytes(old_, keep_) : 0;
     for (const AddJob& job : jobs_)
         totalBytes += static_cast<uint64_t>(job.source.status.st_size);
     if (reporter_.totalFiles(jobs_.size()) || reporter_.totalBytes(totalBytes))
         return aborted();
 
     ArchiveWriter writer;
-    if (!writer.create(archivePath_, reporter_))
+    if (!(updateInPlace ? writer.createStaging(archivePath_, reporter_) : writer.create(archivePath_, reporter_)))
         return 0;
-    if (old_.exists && !writer.copyEntries(old_, keep_, reporter_))
+    if (rewrite && !writer.copyEntries(old_, keep_, reporter_))
         return reporter_.stopRequested() ? aborted() : 0;
     addFolderEntries(writer);
     int32_t added = 0;
@@ -307,8 +317,16 @@ int32_t AddOperation::run()
         return 0;
     }
     const std::string comment = old_.exists ? old_.directory.comment : text(command_.ArchiveComment);
-    if (!writer.commit(comment, old_, reporter_))
-        return 0;
+    if (updateInPlace) {
+        if (!writer.output().flush()) {
+            reporter_.message(QIB_ERR_WRITE, errno, "Fehler beim Schreiben von " + archivePath_);
+            return 0;
+        }
+        if (!inPlace.commit(old_, keep_, writer.entries(), writer.fd(), writer.output().position(), comment, reporter_))
+            return reporter_.stopRequested() ? aborted() : 0;
+    } else if (!writer.commit(comment, old_, reporter_)) {
+        return reporter_.stopRequested() ? aborted() : 0;
+    }
     if (command_.AddMove != 0)
         for (const AddJob& job : jobs_)
             if (job.error == QIB_ERR_NONE)

@@ -1,10 +1,14 @@
 #include "zip/ArchiveWriter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -15,6 +19,9 @@ namespace {
 
 constexpr const char* kTempMarker = ".qibtmp-";
 constexpr size_t kTempRandomLength = 8;
+// A step of a long copy: 1 MiB takes a few milliseconds even on a slow stick's page cache.
+constexpr uint64_t kCopyStep = 1 << 20;
+constexpr std::chrono::milliseconds kSyncTick{50};
 
 std::string randomSuffix()
 {
@@ -95,6 +102,59 @@ bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingAr
     return openArchiveDirectory(path, reporter, archive) && checkEntryExtents(path, reporter, archive);
 }
 
+uint64_t keptBytes(const ExistingArchive& archive, const std::vector<bool>& keep)
+{
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < archive.extents.size() && i < keep.size(); ++i)
+        if (keep[i])
+            bytes += archive.extents[i].end - archive.extents[i].start;
+    return bytes;
+}
+
+bool syncTicking(int fd, Reporter& reporter)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    int result = 0;
+    int error = 0;
+    std::thread syncer([&] {
+        const int r = ::fsync(fd);
+        const int e = errno;
+        const std::lock_guard<std::mutex> lock(mutex);
+        result = r;
+        error = e;
+        done = true;
+        changed.notify_all();
+    });
+    // Half the promised interval, so that the work before the sync leaves room.
+    bool stopped = false;
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!changed.wait_for(lock, kSyncTick, [&] { return done; })) {
+        lock.unlock();
+        stopped = reporter.tick() || stopped;
+        lock.lock();
+    }
+    lock.unlock();
+    syncer.join();
+    errno = error;
+    return !stopped && result == 0;
+}
+
+bool copyTicking(OutputFile& out, int inFd, uint64_t offset, uint64_t length, Reporter& reporter, bool countBytes)
+{
+    while (length > 0) {
+        const uint64_t step = std::min(length, kCopyStep);
+        if (!out.copyFrom(inFd, offset, step))
+            return false;
+        offset += step;
+        length -= step;
+        if (countBytes ? reporter.bytesDone(step) : reporter.tick())
+            return false;
+    }
+    return true;
+}
+
 bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter)
 {
     archivePath_ = archivePath;
@@ -113,6 +173,16 @@ bool ArchiveWriter::create(const std::string& archivePath, Reporter& reporter)
         tempPath_.clear();
         return false;
     }
+    output_ = std::make_unique<OutputFile>(fd_.get());
+    return true;
+}
+
+bool ArchiveWriter::createStaging(const std::string& archivePath, Reporter& reporter)
+{
+    fd_.reset(::open(parentFolder(archivePath).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd_)
+        return create(archivePath, reporter);
+    archivePath_ = archivePath;
     output_ = std::make_unique<OutputFile>(fd_.get());
     return true;
 }
@@ -148,15 +218,13 @@ bool ArchiveWriter::copyEntries(const ExistingArchive& archive, const std::vecto
         while (last + 1 < order.size() && extents[order[last]].end == extents[order[last + 1]].start)
             ++last;
         const uint64_t runEnd = extents[order[last]].end;
-        if (!output_->copyFrom(archive.fd.get(), runStart, runEnd - runStart))
-            return fail(reporter, QIB_ERR_WRITE, "Fehler beim Kopieren der Einträge von ");
+        if (!copyTicking(*output_, archive.fd.get(), runStart, runEnd - runStart, reporter, true))
+            return reporter.stopRequested() ? false : fail(reporter, QIB_ERR_WRITE, "Fehler beim Kopieren der Einträge von ");
         for (size_t j = k; j <= last; ++j) {
             ZipEntry entry = entries[order[j]];
             entry.localOffset = outStart + (extents[order[j]].start - runStart);
             entries_.push_back(std::move(entry));
         }
-        if (reporter.tick())
-            return false;
         k = last + 1;
     }
     return true;
@@ -174,12 +242,12 @@ bool ArchiveWriter::commit(const std::string& comment, const ExistingArchive& ol
         return fail(reporter, QIB_ERR_WRITE, "Fehler beim Schreiben von ");
     if (old.exists)
         ::fchmod(fd_.get(), old.status.st_mode & 07777);
-    if (::fsync(fd_.get()) != 0)
-        return fail(reporter, QIB_ERR_WRITE, "Fehler beim Schreiben von ");
+    if (!syncTicking(fd_.get(), reporter))
+        return reporter.stopRequested() ? false : fail(reporter, QIB_ERR_WRITE, "Fehler beim Schreiben von ");
     if (::rename(tempPath_.c_str(), archivePath_.c_str()) != 0)
         return fail(reporter, QIB_ERR_WRITE, "Archiv kann nicht ersetzt werden: ");
     committed_ = true;
-    syncParentFolder(archivePath_);
+    syncParentFolder(archivePath_, [&reporter](int fd) { return syncTicking(fd, reporter); });
     return true;
 }
 

@@ -35,11 +35,27 @@ bool checkEntryExtents(const std::string& path, Reporter& reporter, ExistingArch
 // Both of the above: the archive as a rewrite needs it.
 bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingArchive& archive);
 
+// The bytes a rewrite copies: the entries marked in keep.
+uint64_t keptBytes(const ExistingArchive& archive, const std::vector<bool>& keep);
+
+// Syncs fd on a helper thread and ticks the reporter every 50 ms meanwhile: syncing gigabytes
+// to a slow stick takes seconds, and the caller's window must stay alive and able to stop. False
+// when the sync failed (errno set) or the caller asked to stop (the sync has ended either way).
+bool syncTicking(int fd, Reporter& reporter);
+
+// Copies length bytes of inFd from offset on to out in steps that take well below 100 ms, each
+// reported as bytes done (countBytes) or as a tick; false on an error or a stop.
+bool copyTicking(OutputFile& out, int inFd, uint64_t offset, uint64_t length, Reporter& reporter, bool countBytes);
+
 class ArchiveWriter {
 public:
     // Creates the temporary file beside the archive and removes those that operations which
     // crashed left behind. Reports and returns false on failure.
     bool create(const std::string& archivePath, Reporter& reporter);
+    // A file without a name in the archive's folder, for entries staged for an update in
+    // place: a crash leaves nothing behind, even after the archive was updated. Where the file
+    // system has no unnamed files, a named one as create makes.
+    bool createStaging(const std::string& archivePath, Reporter& reporter);
     ~ArchiveWriter();
     ArchiveWriter() = default;
     ArchiveWriter(const ArchiveWriter&) = delete;
@@ -49,6 +65,7 @@ public:
     int fd() const { return fd_.get(); }
     void addEntry(ZipEntry entry) { entries_.push_back(std::move(entry)); }
     size_t entryCount() const { return entries_.size(); }
+    const std::vector<ZipEntry>& entries() const { return entries_; }
 
     // Copies the entries marked in keep, in the order they lie in the file, joining
     // neighbours into one copy.

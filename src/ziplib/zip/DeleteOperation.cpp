@@ -1,6 +1,8 @@
 #include "zip/DeleteOperation.h"
 
+#include "format/RollbackJournal.h"
 #include "zip/ArchiveWriter.h"
+#include "zip/InPlaceUpdate.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -11,7 +13,7 @@ int32_t deleteEntries(const ZipCommand& command, Reporter& reporter)
 {
     const std::string archivePath = command.ZipFileName == nullptr ? std::string{} : command.ZipFileName;
     ExistingArchive old;
-    if (archivePath.empty() || !openExistingArchive(archivePath, reporter, old))
+    if (archivePath.empty() || !recoverArchive(archivePath, reporter) || !openExistingArchive(archivePath, reporter, old))
         return 0;
     if (!old.exists) {
         reporter.message(QIB_ERR_OPEN_ARCHIVE, ENOENT, "Archivdatei nicht gefunden: " + archivePath);
@@ -42,15 +44,22 @@ int32_t deleteEntries(const ZipCommand& command, Reporter& reporter)
         reporter.batchEnd();
         return 0;
     }
-    if (reporter.totalFiles(static_cast<uint64_t>(deleted)) || reporter.totalBytes(0))
+    // A new central directory and holes where the deleted entries were; a copy of the kept
+    // entries only where that cannot be done.
+    InPlaceUpdate inPlace;
+    const bool updateInPlace = inPlace.prepare(archivePath, old, keep);
+    if (reporter.totalFiles(static_cast<uint64_t>(deleted)) || reporter.totalBytes(updateInPlace ? 0 : keptBytes(old, keep)))
         return 0;
     for (size_t i = 0; i < entries.size(); ++i)
         if (!keep[i] && reporter.fileStart(entries[i].name, entries[i].uncompressedSize))
             break;
 
     ArchiveWriter writer;
-    if (reporter.stopRequested() || !writer.create(archivePath, reporter) ||
-        !writer.copyEntries(old, keep, reporter) || !writer.commit(old.directory.comment, old, reporter)) {
+    const bool done = !reporter.stopRequested() &&
+                      (updateInPlace ? inPlace.commit(old, keep, {}, -1, 0, old.directory.comment, reporter)
+                                     : writer.create(archivePath, reporter) && writer.copyEntries(old, keep, reporter) &&
+                                           writer.commit(old.directory.comment, old, reporter));
+    if (!done) {
         if (reporter.stopRequested())
             reporter.message(QIB_ERR_ABORTED, 0, "Vorgang abgebrochen: " + archivePath);
         reporter.batchEnd();

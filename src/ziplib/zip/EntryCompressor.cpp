@@ -1,7 +1,7 @@
 #include "zip/EntryCompressor.h"
 
-#include "format/ZipCrypto.h"
 #include "zip/Deflaters.h"
+#include "zip/EntryEncryptor.h"
 #include "zip/PartCompressor.h"
 
 #include <algorithm>
@@ -44,7 +44,9 @@ Fd openSource(AddJob& job, struct stat& before) {
 }
 
 void setFinalVersion(ZipEntry& entry) {
-    entry.versionNeeded = entry.method == kMethodStored && !entry.isEncrypted() ? 10 : 20;
+    entry.versionNeeded = entry.method == kMethodAes                              ? kAesVersionNeeded
+                          : entry.method == kMethodStored && !entry.isEncrypted() ? 10
+                                                                                  : 20;
 }
 
 void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate_compressor* look) {
@@ -85,10 +87,13 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate
         content = std::move(packed);
     }
     if (job.encrypt) {
-        ZipCrypto cipher(job.password);
-        const auto header = cipher.makeHeader(entry.checkByte());
-        cipher.encrypt(content.data(), content.size());
+        EntryEncryptor encryptor(job.encryptMethod, job.password);
+        encryptor.describe(entry, false);
+        const std::vector<uint8_t> header = encryptor.header(entry);
+        encryptor.encrypt(content.data(), content.size());
+        const std::vector<uint8_t> trailer = encryptor.trailer();
         content.insert(content.begin(), header.begin(), header.end());
+        content.insert(content.end(), trailer.begin(), trailer.end());
     }
     entry.compressedSize = content.size();
     setFinalVersion(entry);
@@ -276,15 +281,12 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
 
     ZipEntry entry = entryFor(job.source.name, before, job.encrypt);
     entry.method = deflate ? kMethodDeflated : kMethodStored;
-    const uint64_t headerSize = job.encrypt ? ZipCrypto::kHeaderSize : 0;
-    const bool zip64 = size + headerSize >= kMax32;
-    std::optional<ZipCrypto> cipher;
+    std::optional<EntryEncryptor> encryptor;
     if (job.encrypt) {
-        // The check byte must come before the data, when the CRC is not known yet: the
-        // time's byte, announced by the data-descriptor flag.
-        entry.flags |= kFlagDataDescriptor;
-        cipher.emplace(job.password);
+        encryptor.emplace(job.encryptMethod, job.password);
+        encryptor->describe(entry, true);
     }
+    const bool zip64 = size + (encryptor ? encryptor->overhead() : 0) >= kMax32;
     setFinalVersion(entry);
     entry.localOffset = out.position();
     const auto abandon = [&](StreamResult result) {
@@ -293,18 +295,19 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
 
     uint64_t written = 0;
     const auto emit = [&](uint8_t* data, size_t n) {
-        if (cipher)
-            cipher->encrypt(data, n);
+        if (encryptor)
+            encryptor->encrypt(data, n);
         written += n;
         return out.write(data, n);
     };
     const auto progress = [&](size_t n) { return reportProgress && reporter.bytesDone(n); };
     if (!out.write(localHeader(entry, zip64)))
         return StreamResult::WriteFailed;
-    if (cipher) {
-        auto header = cipher->makeHeader(entry.checkByte());
-        written += header.size();
-        if (!out.write(header.data(), header.size()))
+    uint64_t headerSize = 0;
+    if (encryptor) {
+        const std::vector<uint8_t> header = encryptor->header(entry);
+        headerSize = written = header.size();
+        if (!out.write(header))
             return StreamResult::WriteFailed;
     }
 
@@ -339,10 +342,18 @@ StreamResult streamEntry(AddJob& job, bool deflate, int level, OutputFile& out, 
                    ? streamEntry(job, false, level, out, reporter, false)
                    : dropped;
     }
+    if (encryptor) {
+        const std::vector<uint8_t> trailer = encryptor->trailer();
+        written += trailer.size();
+        if (!out.write(trailer))
+            return StreamResult::WriteFailed;
+    }
     entry.crc = static_cast<uint32_t>(pumped.crc);
+    if (encryptor)
+        entry.crc = encryptor->storedCrc(entry.crc);
     entry.uncompressedSize = pumped.total;
     entry.compressedSize = written;
-    if (cipher) {
+    if ((entry.flags & kFlagDataDescriptor) != 0) {
         if (!out.write(dataDescriptor(entry, zip64)))
             return StreamResult::WriteFailed;
     } else if (!out.overwrite(entry.localOffset, localHeader(entry, zip64))) {

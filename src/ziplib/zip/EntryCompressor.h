@@ -24,6 +24,7 @@ struct AddJob {
     SourceFile source;
     bool store = false; // by level 0 or by suffix
     bool encrypt = false;
+    QibEncryptMethod encryptMethod = QIB_ENCRYPT_CLASSIC;
     std::string password;
     bool inMemory = true;
 

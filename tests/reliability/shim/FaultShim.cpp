@@ -2,12 +2,14 @@
 //
 //   QIB_KILL_AT=n         the process kills itself with SIGKILL just before its n-th changing
 //                         file operation (write or pwrite to a regular file, ftruncate, fsync,
-//                         fdatasync, rename, renameat, unlink, copy_file_range), so that a
-//                         crash can be placed at any chosen point of a run.
+//                         fdatasync, rename, renameat, unlink, copy_file_range, fallocate),
+//                         so that a crash can be placed at any chosen point of a run.
 //   QIB_COUNT_FILE=path   at exit the number of changing file operations is written there, to
 //                         spread the kill points over a whole run.
 //   QIB_FULL_DIR=dir      writes to files below dir fail with ENOSPC once QIB_FULL_BYTES bytes
 //   QIB_FULL_BYTES=n      (default 0) have been written there: a full disk without mounting.
+//   QIB_NO_PUNCH=1        punching holes fails with EOPNOTSUPP, as on FAT: a file system without
+//                         hole punching without mounting one.
 //
 // The process's own counters live in this library; it forwards every call to the C library.
 #include <atomic>
@@ -125,6 +127,21 @@ ssize_t copy_file_range(int in, off_t* inOff, int out, off_t* outOff, size_t n, 
         return -1;
     }
     return echt(in, inOff, out, outOff, n, flags);
+}
+
+int fallocate(int fd, int modus, off_t anfang, off_t laenge) {
+    static const auto echt = naechste<int (*)(int, int, off_t, off_t)>("fallocate");
+    static const bool ohneLoecher = zahl("QIB_NO_PUNCH", 0) != 0;
+    aenderung();
+    if (ohneLoecher && (modus & FALLOC_FL_PUNCH_HOLE) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return echt(fd, modus, anfang, laenge);
+}
+
+int fallocate64(int fd, int modus, off_t anfang, off_t laenge) {
+    return fallocate(fd, modus, anfang, laenge);
 }
 
 int ftruncate(int fd, off_t laenge) {
