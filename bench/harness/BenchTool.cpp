@@ -45,7 +45,7 @@ int einrichten(int argc, char** argv) {
 
 // Loads the configuration as the start does and runs a run of the given kind on the logic
 // classes, as "/archive" without a display does.
-int lauf(Laufart art) {
+int lauf(Laufmodus art) {
     Programmdaten daten;
     KonsolenHinweise hinweise;
     if (!Konfigurationslader(daten.teile(), hinweise, konsolen_haken(daten)).laden())
@@ -115,9 +115,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(befehl, "einrichten") == 0)
         return einrichten(argc, argv);
     if (std::strcmp(befehl, "aufraeumen") == 0)
-        return lauf(Laufart::Aufraeumen);
+        return lauf(Laufmodus::Aufraeumen);
     if (std::strcmp(befehl, "wiederherstellen") == 0)
-        return lauf(Laufart::Wiederherstellen);
+        return lauf(Laufmodus::Wiederherstellen);
     if (std::strcmp(befehl, "verzeichnis") == 0 && argc == 3)
         return verzeichnis(argv[2]);
     if (std::strcmp(befehl, "einstellungen") == 0 && argc == 4)

@@ -1,6 +1,7 @@
 #include "archive/ArchiveRun.h"
 
 #include "archive/ArchiveNaming.h"
+#include "password/GespeichertesPasswort.h"
 #include "platform/Dateisystem.h"
 
 #include <system_error>
@@ -57,6 +58,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     Fehlerliste.clear();
     Aufgegeben = false;
     Gelaufen = false;
+    Gelungen = 0;
     View.nachrichten_verarbeiten();
     View.lbActions("Init...");
     View.lbDescrib("");
@@ -68,7 +70,14 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         View.schliessen();
         return;
     }
-    if (Modus == Laufart::Sichern && !schreibtest(Config.Zielpfad)) {
+    if (Modus == Laufmodus::Sichern && Config.PasswortUnlesbar) {
+        Notices.AddEvent(SicherungOhnePasswortHinweis, HinweisArt::Fehler);
+        Notices.ShowEvents();
+        Abbruch = true;
+        View.schliessen();
+        return;
+    }
+    if (Modus == Laufmodus::Sichern && !schreibtest(Config.Zielpfad)) {
         // Abbruch keeps its value: in the command-line mode a requested shutdown still follows.
         Notices.AddEvent("Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2);
         Notices.ShowEvents();
@@ -79,7 +88,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     Gelaufen = true;
     Zaehler = 0;
     Abbruch = false;
-    if (Modus == Laufart::Wiederherstellen)
+    if (Modus == Laufmodus::Wiederherstellen)
         archive_wiederherstellen(true);
     else
         baum_durchlaufen(true);
@@ -88,7 +97,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     EntirePosition = 0;
     View.pbArchiveEntire(EntireMaximum, EntirePosition);
 
-    if (Modus == Laufart::Wiederherstellen) {
+    if (Modus == Laufmodus::Wiederherstellen) {
         archive_wiederherstellen(false);
     } else {
         baum_durchlaufen(false);
@@ -113,14 +122,14 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         Notices.AddEvent("Fehler bei " + f.pfad + ": " + f.meldung, 2);
     if (Abbruch)
         Notices.AddEvent("Der Vorgang wurde abgebrochen!", 2);
-    else if (Modus == Laufart::Aufraeumen)
+    else if (Modus == Laufmodus::Aufraeumen)
         Notices.AddEvent("Die Sicherung wurde aufgeräumt.", 0);
     Notices.ShowEvents();
     View.schliessen();
 }
 
 void ArchiveRun::baum_durchlaufen(bool count_only) {
-    const bool cleanup = Modus == Laufart::Aufraeumen;
+    const bool cleanup = Modus == Laufmodus::Aufraeumen;
     // The successor is taken after the node's work: a new-subfolder search adds children
     // below the current node, and they are to be visited in the same pass.
     for (FolderNode* node = erster_knoten(Tree); node; node = naechster_knoten(Tree, node)) {
@@ -130,7 +139,7 @@ void ArchiveRun::baum_durchlaufen(bool count_only) {
             const TFolderSettings& e = Tree.wirksame_einstellungen(node);
             if (cleanup || (!e.PathOnly && !e.NoArchive))
                 ++Zaehler;
-        } else if (Modus == Laufart::Sichern) {
+        } else if (Modus == Laufmodus::Sichern) {
             ordner_sichern(node);
         } else if (cleanup) {
             ordner_aufraeumen(node);
@@ -199,6 +208,7 @@ void ArchiveRun::ordner_sichern(FolderNode* node) {
         if (!fehler && Config.Pruefen && !Aufgegeben)
             fehler = archiv_pruefen(archive, vorher);
         melde_fehler(Naming->ordnerpfad(node), fehler);
+        Gelungen += fehler ? 0 : 1;
         View.ordner_gesichert(Naming->ordnerpfad(node), !fehler);
     }
     if (!Tree.dateisystem().datei_existiert(archive)) {
@@ -257,8 +267,12 @@ void ArchiveRun::archive_wiederherstellen(bool count_only) {
         View.nachrichten_verarbeiten();
         entire_step();
         Zip.ZipFileName(archive);
-        if (!Abbruch)
-            melde_fehler(archive, Zip.ExtractFiles(Config.Basispfad, mit_trenner(Config.Basispfad)));
+        if (!Abbruch) {
+            const ZipFehler fehler =
+                Zip.ExtractFiles(Config.Basispfad, mit_trenner(Config.Basispfad));
+            melde_fehler(archive, fehler);
+            Gelungen += fehler ? 0 : 1;
+        }
     }
 }
 

@@ -17,7 +17,8 @@ namespace qib {
 // What the main window hands to a run: its target path (edTargetPath, ending with the
 // separator), the restore base folder (edExtractBase), the archive password (Passwort) with
 // its method, the configuration's name (KonfigName) and whether a backup reads back and
-// tests what it wrote (cbVerifyArchives).
+// tests what it wrote (cbVerifyArchives). PasswortUnlesbar: the stored password could not be
+// deciphered, so a backup would be written without the encryption it was meant to have.
 struct RunConfig {
     QByteArray Zielpfad;
     QByteArray KonfigName;
@@ -25,6 +26,7 @@ struct RunConfig {
     QByteArray Passwort;
     Verschluesselung Verschluesselungsart = Verschluesselung::Zip;
     bool Pruefen = false;
+    bool PasswortUnlesbar = false;
 };
 
 // The progress kinds of the zip engine's OnProgress event, in their numeric order.
@@ -32,7 +34,7 @@ enum class RunProgress { FileStart = 0, Bytes = 1, BatchEnd = 2, TotalFiles = 3,
 
 // What a run does: back up the folders of the tree, restore every archive of the target
 // folder, or clean the archives up (remove what no longer exists).
-enum class Laufart { Sichern, Wiederherstellen, Aufraeumen };
+enum class Laufmodus { Sichern, Wiederherstellen, Aufraeumen };
 
 // The answers of the cancel dialog.
 enum class CancelAnswer { Ja, Nein, Abbrechen };
@@ -47,7 +49,7 @@ public:
     ArchiveRun(const ArchiveRun&) = delete;
     ArchiveRun& operator=(const ArchiveRun&) = delete;
 
-    Laufart Modus = Laufart::Aufraeumen;
+    Laufmodus Modus = Laufmodus::Aufraeumen;
     bool Abbruch = false;
     // Nobody watches the run (the command line, the shutdown button, the tray timer): it
     // asks nothing and reports only through notices, so that it never waits for a click.
@@ -75,6 +77,8 @@ public:
     // Whether the last run got past its checks (configuration complete, target writable) and
     // walked the tree.
     bool gelaufen() const { return Gelaufen; }
+    // The folders saved, or archives restored, without failure in the last run.
+    int gelungen() const { return Gelungen; }
 
     // Called between the writing of an archive and its check, with the archive's path; tests
     // damage the archive here to see that the check finds it.
@@ -114,6 +118,7 @@ private:
     // password already reported); its failure is no failure of the run.
     bool Aufgegeben = false;
     bool Gelaufen = false;
+    int Gelungen = 0;
     QList<Fehler> Fehlerliste;
 };
 

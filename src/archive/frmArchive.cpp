@@ -2,6 +2,7 @@
 
 #include "password/frmPassReq.h"
 #include "platform/Dialogs.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,7 +81,7 @@ TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinw
     layout->setContentsMargins(0, 0, 0, 4);
     layout->addWidget(header);
     layout->addWidget(group);
-    setFixedSize(478, 194);
+    feste_groesse(*this, {478, 194});
 }
 
 TfrmArchive::~TfrmArchive() = default;

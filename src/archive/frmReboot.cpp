@@ -1,6 +1,7 @@
 #include "archive/frmReboot.h"
 
 #include "archive/Reboot.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -54,7 +55,7 @@ TfrmReboot::TfrmReboot(QWidget* parent) : QDialog(parent) {
     auto* spalte = new QVBoxLayout(this);
     spalte->addWidget(seiten, 1);
     spalte->addWidget(Button1, 0, Qt::AlignRight);
-    setFixedSize(337, 222);
+    feste_groesse(*this, {337, 222});
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmReboot::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TfrmReboot::SpeedButton2Click);

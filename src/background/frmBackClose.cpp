@@ -1,4 +1,5 @@
 #include "background/frmBackClose.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,7 +61,7 @@ TfrmBackClose::TfrmBackClose(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gruppe);
     layout->addWidget(knoepfe);
-    setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
+    feste_groesse(*this, {460, 0});
 }
 
 } // namespace qib

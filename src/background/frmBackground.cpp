@@ -2,6 +2,7 @@
 
 #include "background/frmBackClose.h"
 #include "event/Notices.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -88,7 +89,7 @@ TfrmBackground::TfrmBackground(QWidget* parent) : QDialog(parent) {
     layout->addWidget(seiten);
     layout->addWidget(schliessen, 0, Qt::AlignRight);
     cbBack_enableClick();
-    setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
+    feste_groesse(*this, {440, 0});
 }
 
 void TfrmBackground::verbinden(Hinweise* hinweise, TfrmBackClose* backClose) {

@@ -10,7 +10,11 @@ Benutzerdaten lies_benutzerdaten(const IniDatei& ini, const QByteArray& konfigNa
     Benutzerdaten daten;
     daten.TargetPath = ini.lies(konfigName, "TargetPath");
     daten.ExtractPath = ini.lies(konfigName, "ExtractPath");
-    daten.Passwort = passwort_entschluesseln(ini.lies(konfigName, "Password")).value_or(QByteArray());
+    const QByteArray gespeichert = ini.lies(konfigName, "Password");
+    if (const auto passwort = passwort_entschluesseln(gespeichert))
+        daten.Passwort = *passwort;
+    else
+        daten.UnlesbaresPasswort = gespeichert;
     daten.LastUpdate = datum_zeit_lesen(ini.lies(konfigName, "LastUpdate"), locale).value_or(jetzt);
     daten.Verschluesselungsart = verschluesselung_lesen(ini.lies(konfigName, "Verschluesselung"));
     daten.Pruefen = ini.lies(konfigName, "Pruefen") == "1";
@@ -21,7 +25,9 @@ void schreibe_benutzerdaten(IniDatei& ini, const QByteArray& konfigName, const B
                             const QLocale& locale) {
     ini.schreibe(konfigName, "TargetPath", daten.TargetPath);
     ini.schreibe(konfigName, "ExtractPath", daten.ExtractPath);
-    ini.schreibe(konfigName, "Password", passwort_verschluesseln(daten.Passwort));
+    ini.schreibe(konfigName, "Password", daten.UnlesbaresPasswort.isEmpty()
+                                             ? passwort_verschluesseln(daten.Passwort)
+                                             : daten.UnlesbaresPasswort);
     ini.schreibe(konfigName, "LastUpdate", datum_zeit_text(daten.LastUpdate, locale));
     ini.schreibe(konfigName, "Verschluesselung", verschluesselung_text(daten.Verschluesselungsart));
     ini.schreibe(konfigName, "Pruefen", daten.Pruefen ? "1" : "0");

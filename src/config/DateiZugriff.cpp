@@ -20,7 +20,7 @@ namespace {
 // Closes the descriptor when leaving the scope, also when an error is thrown.
 class Deskriptor final {
 public:
-    explicit Deskriptor(int fd) : fd(fd) {}
+    explicit Deskriptor(int geoeffnet) : fd(geoeffnet) {}
     ~Deskriptor() {
         if (fd >= 0)
             ::close(fd);

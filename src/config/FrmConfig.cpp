@@ -2,6 +2,7 @@
 
 #include "event/Notices.h"
 #include "platform/Dialogs.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gruppe);
     layout->addLayout(knoepfe);
-    setFixedSize(380, 300);
+    feste_groesse(*this, {380, 300});
 }
 
 KonfigWahl TfrmConfig::waehlen(const QByteArray& programmordner, const QList<QByteArray>& namen,
@@ -60,6 +61,9 @@ KonfigWahl TfrmConfig::waehlen(const QByteArray& programmordner, const QList<QBy
         lbConfig->addItem(QString::fromUtf8(name));
     // A user whose own configuration exists must pick it rather than create it anew.
     btnNew->setEnabled(neu_erstellen_erlaubt(programmordner));
+    // At start the main window is not shown yet: the chooser stands alone, in the middle.
+    if (!parentWidget() || !parentWidget()->isVisible())
+        bildschirmmitte(*this);
     const int ergebnis = Dialogs::aktuell().modal(*this);
     const QList<QListWidgetItem*> auswahl = lbConfig->selectedItems();
     if (ergebnis == QDialog::Accepted && !auswahl.isEmpty()) {

@@ -23,8 +23,10 @@ QByteArray einstellungsdatei(const QByteArray& programmordner, const QByteArray&
 QByteArray regeldatei(const QByteArray& programmordner, const QByteArray& konfigName);
 
 // Erases every user.ini section whose settings file or rules file is missing (the remaining
-// file stays), and returns the sections left, in file order.
-QList<QByteArray> konfigurationen_bereinigen(const QByteArray& programmordner);
+// file stays), and returns the sections left, in file order. The section named schonen is
+// not erased when its files are missing, but is not returned either.
+QList<QByteArray> konfigurationen_bereinigen(const QByteArray& programmordner,
+                                             const QByteArray& schonen = {});
 
 // The chooser's three results.
 enum class KonfigWahl { Laden, NeuErstellen, Abbrechen };
@@ -38,7 +40,8 @@ struct KonfigurationsSchritte {
     std::function<void()> standard_anlegen;
     // The chooser over the configuration names; sets the chosen name for Laden.
     std::function<KonfigWahl(const QList<QByteArray>& namen, QByteArray& gewaehlt)> waehlen;
-    // The user.ini values of the configuration chosen in the chooser.
+    // The user.ini values of konfigName: of the configuration chosen in the chooser, and of
+    // a new one before its default entry is made (empty values when it has no section).
     std::function<void()> lade_benutzerdaten;
 };
 
@@ -55,8 +58,9 @@ KonfigErgebnis lade_konfiguration(const QByteArray& programmordner, QByteArray& 
 bool neu_erstellen_erlaubt(const QByteArray& programmordner);
 
 // The check of the switch command: prunes, then true (with the two notices of the coming
-// switch) when another configuration exists besides the active one, else false with the
-// notice that there is none. The caller shows the notices.
-bool konfiguration_wechseln_moeglich(const QByteArray& programmordner, Hinweise& hinweise);
+// switch) when a configuration other than konfigName exists, else false with the notice that
+// there is none. The caller shows the notices.
+bool konfiguration_wechseln_moeglich(const QByteArray& programmordner,
+                                     const QByteArray& konfigName, Hinweise& hinweise);
 
 } // namespace qib

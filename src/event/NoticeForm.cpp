@@ -2,6 +2,7 @@
 
 #include "event/HinweisAblage.h"
 #include "platform/Dialogs.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -38,6 +39,11 @@ TnoticeForm::TnoticeForm(QWidget* parent) : QDialog(parent) {
     lvEventView->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvEventView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvEventView->setMinimumWidth(200);
+    // A long notice (a path, a library's message) wraps instead of scrolling sideways.
+    lvEventView->setWordWrap(true);
+    lvEventView->setTextElideMode(Qt::ElideNone);
+    lvEventView->setResizeMode(QListView::Adjust);
+    lvEventView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(lvEventView);
 
     auto* ok = new QPushButton("&Ok", this);
@@ -46,7 +52,7 @@ TnoticeForm::TnoticeForm(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
 
-    setFixedSize(420, 260);
+    feste_groesse(*this, {420, 260});
 }
 
 void TnoticeForm::AddEvent(const QByteArray& text, int kind) {

@@ -40,7 +40,7 @@ public:
     }
     void abschalten_fragen() override { Dialogs::aktuell().modal(*Alle.frmReboot); }
     const ArchiveRun& sichern() override {
-        Lauf.Lauf().Modus = Laufart::Sichern;
+        Lauf.Lauf().Modus = Laufmodus::Sichern;
         Lauf.Lauf().Abbruch = false;
         Lauf.exec();
         return Lauf.Lauf();

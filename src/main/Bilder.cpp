@@ -163,8 +163,6 @@ std::array<QPixmap, 9> knotenbilder() {
     return bilder;
 }
 
-namespace {
-
 void malen(Symbol art, QPainter& p) {
     switch (art) {
     case Symbol::Programm:
@@ -227,6 +225,8 @@ void malen(Symbol art, QPainter& p) {
         break;
     }
 }
+
+namespace {
 
 // Draws the picture at the size and in the mode asked for, when it is asked for: a run
 // without a display shows none of the toolbar's pictures, and drawing every picture in four

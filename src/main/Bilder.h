@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 #include <array>
 
 namespace qib {
@@ -32,6 +34,9 @@ enum class Symbol {
     Update,
 };
 QIcon symbol(Symbol art);
+// Draws a picture into a 16-unit box of the painter (the build draws the launcher's icon
+// files from the program's icon this way).
+void malen(Symbol art, QPainter& p);
 // One frame of the wait window's folder-search animation.
 QPixmap suchbild(int bild);
 

@@ -18,6 +18,7 @@
 #include "update/frmupdateask.h"
 #include "wizard/frmWizard.h"
 
+#include <QDialog>
 #include <QLabel>
 
 namespace qib {
@@ -80,6 +81,13 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmWizard->HilfeZeigen = thema_zeigen;
     frmBackground->HilfeZeigen = thema_zeigen;
     QObject::connect(frmSetPassword, &TfrmSetPassword::hilfe, frmSetPassword, thema_zeigen);
+    hilfe.Melden = [this](const QByteArray& text, int kind) {
+        noticeForm->AddEvent(text, kind);
+        noticeForm->ShowEvents();
+    };
+    hilfe.taste_f1(&form1);
+    for (QDialog* dialog : form1.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        hilfe.taste_f1(dialog);
 }
 
 Fenster::~Fenster() {

@@ -1,6 +1,7 @@
 #include "main/Form1.h"
 
 #include "main/Bilder.h"
+#include "main/Zielordner.h"
 #include "platform/Ereignistakt.h"
 #include "tree/FolderTreeModel.h"
 
@@ -14,11 +15,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,19 +48,40 @@ QLabel* fliesstext(const QString& text, QWidget* eltern) {
 }
 
 // A help link to a topic of the help pages; the help routes every such link.
+// A help link. Qt draws a link in the link colour even when its label is disabled, so a disabled
+// one shows its text without the link, in the disabled colour like every other label.
+class Verweis final : public QLabel {
+public:
+    Verweis(const QString& text, const char* thema, QWidget* eltern)
+        : QLabel(eltern), Link(QString("<a href=\"%1\">%2</a>")
+                                   .arg(QString::fromLatin1(thema), text.toHtmlEscaped())),
+          Ohne(text.toHtmlEscaped()) {
+        setTextFormat(Qt::RichText);
+        setText(Link);
+    }
+
+protected:
+    void changeEvent(QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::EnabledChange) {
+            setText(isEnabled() ? Link : Ohne);
+            setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+        QLabel::changeEvent(ereignis);
+    }
+
+private:
+    QString Link;
+    QString Ohne;
+};
+
 QLabel* verweis(const char* name, const QString& text, const char* thema, QWidget* eltern) {
-    auto* label = benannt(
-        new QLabel(
-            QString("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(thema), text.toHtmlEscaped()),
-            eltern),
-        name);
-    label->setTextFormat(Qt::RichText);
+    auto* label = benannt(new Verweis(text, thema, eltern), name);
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
 
-QLineEdit* pfadfeld(const char* name, QWidget* eltern) {
-    auto* feld = benannt(new QLineEdit(eltern), name);
+Pfadfeld* pfadfeld(const char* name, QWidget* eltern) {
+    auto* feld = benannt(new Pfadfeld(eltern), name);
     feld->setReadOnly(true);
     feld->setEnabled(false);
     return feld;
@@ -79,7 +103,6 @@ QPushButton* knopf(const char* name, const QString& text, QWidget* eltern) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Form1");
     setWindowTitle("QIB Archiver SE");
-    setWindowIcon(Bilder::symbol(Bilder::Symbol::Programm));
     resize(740, 475);
 
     auto* zentrum = new QWidget(this);
@@ -108,21 +131,21 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     teiler->setContentsMargins(4, 4, 4, 4);
     spalte->addWidget(teiler, 1);
     setCentralWidget(zentrum);
+    lbLaufstatus = benannt(new QLabel(this), "lbLaufstatus");
+    // Room for both lines from the start, so that the pages keep their height.
+    lbLaufstatus->setMinimumHeight(2 * lbLaufstatus->fontMetrics().lineSpacing());
+    statusBar()->addWidget(lbLaufstatus, 1);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::sitzung_beenden);
 
     ItemTreeEx_.OnRequestDataSize = &Konfigurationslader::datengroesse;
-    // The line edits edit the state: a text set on them (the wizard's target) goes there. A
-    // text that only shows the state changes nothing, so that a path that is no UTF-8 keeps
-    // its bytes.
-    const auto bearbeitet = [](QLineEdit* feld, QByteArray& pfad) {
-        connect(feld, &QLineEdit::textChanged, feld, [&pfad](const QString& text) {
-            if (text != QString::fromUtf8(pfad))
-                pfad = text.toUtf8();
-        });
-    };
-    bearbeitet(edTargetPath, zustand_.Zielpfad);
-    bearbeitet(edExtractBase, zustand_.Basispfad);
+    // The line edits edit the state: a text set on them goes there. A text that only shows
+    // the state gives its bytes back unchanged (Pfadfeld), so that a path that is no UTF-8
+    // keeps them; the target path gets its separator.
+    connect(edTargetPath, &QLineEdit::textChanged, this,
+            [this] { zustand_.Zielpfad = zielpfad(edTargetPath->pfad(), baum_.stil()); });
+    connect(edExtractBase, &QLineEdit::textChanged, this,
+            [this] { zustand_.Basispfad = edExtractBase->pfad(); });
     connect(cbVerifyArchives, &QCheckBox::toggled, this,
             [this](bool angekreuzt) { zustand_.Pruefen = angekreuzt; });
     // activated, not currentIndexChanged: refilling or selecting from a record must not write.
@@ -132,6 +155,30 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(btnDifConfig, &QPushButton::clicked, this, &TForm1::btnDifConfigClick);
     laeufe_verbinden();
     befehle_verbinden();
+}
+
+void TForm1::hoehe_nach_inhalt() {
+    // The pages' wrapped texts need more height with larger fonts than 475 pixels give; Qt
+    // would squeeze their lines on top of each other. The window grows until every page fits
+    // at the width it has (the stack lays out only the current page, so its width counts).
+    // Called once the window is visible: a hidden window's tabs and splitter are laid out only
+    // when it is shown.
+    if (!isVisible())
+        return;
+    for (int versuch = 0; versuch < 10; ++versuch) {
+        layout()->activate();
+        const QWidget* aktuell = PageControl1->currentWidget();
+        int fehlt = 0;
+        for (int i = 0; i < PageControl1->count(); ++i) {
+            const QLayout* seite = PageControl1->widget(i)->layout();
+            const int noetig = qMax(seite->totalMinimumSize().height(),
+                                    seite->totalHeightForWidth(aktuell->width()));
+            fehlt = qMax(fehlt, noetig - aktuell->height());
+        }
+        if (fehlt <= 0)
+            return;
+        resize(width(), height() + fehlt);
+    }
 }
 
 TForm1::~TForm1() {

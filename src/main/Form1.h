@@ -3,6 +3,7 @@
 #include "archive/ArchiveRun.h"
 #include "main/Hauptzustand.h"
 #include "main/Konfigurationslader.h"
+#include "main/Pfadfeld.h"
 #include "platform/Systemende.h"
 #include "rules/RegelDatei.h"
 #include "tree/FolderTree.h"
@@ -61,6 +62,13 @@ public:
     // The desktop session asks before log-off or shutdown: the close query's answer; the settings
     // are saved either way.
     bool sitzungsende_erlaubt();
+    // The system asks the program to end (SIGTERM, SIGHUP, SIGINT): as at the session
+    // manager's request the settings are saved, then the program ends without asking, also
+    // from inside a modal dialog or a run (which stops at its next step).
+    void sitzungsende();
+    // A second start of the program asked for its window: the run window or dialog that is
+    // open, else the main window (back from the tray if it sits there).
+    void nach_vorne();
     // The unattended mode neither restores nor saves the window placement.
     void setPlatzierungAktiv(bool aktiv) { platzierungAktiv_ = aktiv; }
 
@@ -113,6 +121,10 @@ public:
     void btnPasswordClick();
     // Deletes the archive of every folder of the tree and empties every tag.
     void alle_archive_loeschen();
+
+    // The status line: how the last backup and restore from the window ended, from user.ini.
+    void laufstatus_zeigen();
+    QLabel* lbLaufstatus;
 
     // --- the other commands of the main window (Form1Befehle.cpp) ---
     void btnSelectTargetDirClick(); // "..." of the target folder
@@ -181,7 +193,7 @@ public:
     QSlider* tbCompression;
     QLabel* lbCompressionHigh;
     // "Ziel"
-    QLineEdit* edTargetPath;
+    Pfadfeld* edTargetPath;
     QPushButton* btnSelectTargetDir;
     QLabel* Label6;
     QPushButton* btnPassword;
@@ -194,7 +206,7 @@ public:
     QPushButton* Button3;
     // "Wiederherstellen"
     QLabel* Label15;
-    QLineEdit* edExtractBase;
+    Pfadfeld* edExtractBase;
     QPushButton* Button4;
     QPushButton* btnRestore;
     // "Erweitert"
@@ -206,6 +218,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
@@ -219,6 +232,7 @@ private:
     QWidget* seite_wiederherstellen();
     QWidget* seite_erweitert();
     void knoten_auswaehlen_bei_einfuegen(FolderNode* knoten);
+    void hoehe_nach_inhalt();
 
     // Handlers of the folder page. The two boxes that act on the node's own record share one.
     void eigene_einstellung_setzen(const QCheckBox* box, std::uint8_t TFolderSettings::*feld);
@@ -241,14 +255,19 @@ private:
     void sitzung_beenden(QSessionManager& sitzung);
     void laeufe_verbinden();
     void befehle_verbinden();
+    // Keeps how the run just ended in user.ini and shows it in the status line.
+    void laufbilanz_merken(bool sicherung);
 
     Hauptzustand zustand_;
     FolderTree baum_;
     TTreeViewEx ItemTreeEx_{baum_};
     TRegelSpeicher regeln_;
     FolderTreeModel* modell_;
+    bool endet_ = false; // sitzungsende has run
     bool platzierungAktiv_ = true;
     bool platzierungGeladen_ = false;
+    // The automatic update check waits for the window's first painting (see FormShow).
+    bool updatepruefungNachAnzeige_ = false;
     Hintergrundsteuerung* hintergrund_ = nullptr;
     Onlineupdate* aktualisierung_ = nullptr;
 };

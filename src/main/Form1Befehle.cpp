@@ -51,7 +51,8 @@ void TForm1::befehle_verbinden() {
 }
 
 void TForm1::btnSelectTargetDirClick() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel)) {
+    const QByteArray bisher = gewaehlter_ordner(zustand_.Zielpfad, baum_.stil());
+    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, bisher)) {
         zielpfad_setzen(sicherungsordner(*ordner, baum_.stil()));
         ziel_pruefen();
     }
@@ -71,7 +72,8 @@ void TForm1::ziel_pruefen() {
 }
 
 void TForm1::Button4Click() {
-    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel))
+    if (const auto ordner =
+            Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, zustand_.Basispfad))
         basispfad_setzen(*ordner);
 }
 

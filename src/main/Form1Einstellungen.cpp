@@ -7,6 +7,7 @@
 #include "config/FrmConfig.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
+#include "main/Zielordner.h"
 #include "platform/Dialogs.h"
 #include "rules/FrmList.h"
 
@@ -48,17 +49,18 @@ Konfigurationslader TForm1::lader() {
         return Fenster::aktuell().frmConfig->waehlen(zustand_.Programmordner, namen, gewaehlt);
     };
     haken.fehler_melden = [this](const std::exception& fehler) { fehler_melden(fehler); };
-    return Konfigurationslader({zustand_, ItemTreeEx_, regeln_}, hinweise(), std::move(haken));
+    return Konfigurationslader({zustand_, ItemTreeEx_, regeln_, baum_.stil()}, hinweise(),
+                               std::move(haken));
 }
 
 void TForm1::zustand_anzeigen() {
-    edTargetPath->setText(QString::fromUtf8(zustand_.Zielpfad));
-    edExtractBase->setText(QString::fromUtf8(zustand_.Basispfad));
+    edTargetPath->setPfad(zustand_.Zielpfad);
+    edExtractBase->setPfad(zustand_.Basispfad);
     cbVerifyArchives->setChecked(zustand_.Pruefen);
 }
 
 void TForm1::zielpfad_setzen(const QByteArray& pfad) {
-    zustand_.Zielpfad = pfad;
+    zustand_.Zielpfad = zielpfad(pfad, baum_.stil());
     zustand_anzeigen();
 }
 
@@ -130,7 +132,8 @@ void TForm1::btnEditListsClick() {
 }
 
 void TForm1::btnDifConfigClick() {
-    const bool wechseln = konfiguration_wechseln_moeglich(zustand_.Programmordner, hinweise());
+    const bool wechseln =
+        konfiguration_wechseln_moeglich(zustand_.Programmordner, zustand_.KonfigName, hinweise());
     hinweise().ShowEvents();
     if (!wechseln)
         return;

@@ -3,12 +3,16 @@
 
 #include "archive/ArchiveNaming.h"
 #include "archive/frmArchive.h"
+#include "config/Laufbilanz.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "main/Zielordner.h"
 #include "password/frmSetPassword.h"
 #include "platform/Dialogs.h"
 
+#include <QDateTime>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -30,7 +34,7 @@ void TForm1::laeufe_verbinden() {
 void TForm1::toolbArchiveClick() {
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
     Hinweise& hinweise = *Fenster::aktuell().noticeForm;
-    lauf.Lauf().Modus = Laufart::Sichern;
+    lauf.Lauf().Modus = Laufmodus::Sichern;
     const bool ordner = mindestens_zwei_knoten(baum_);
     if (!ordner)
         hinweise.AddEvent("Sie haben keine Verzeichnisse zum Sichern ausgewählt.", Warnung);
@@ -38,10 +42,12 @@ void TForm1::toolbArchiveClick() {
     if (!ziel)
         hinweise.AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", Warnung);
     hinweise.ShowEvents();
-    if (ordner && ziel)
+    if (ordner && ziel) {
         lauf.exec();
-    else
+        laufbilanz_merken(true);
+    } else {
         zustand_.Abschaltmodus = 0;
+    }
 }
 
 void TForm1::btnRestoreClick() {
@@ -58,8 +64,40 @@ void TForm1::btnRestoreClick() {
         return;
     }
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
-    lauf.Lauf().Modus = Laufart::Wiederherstellen;
+    lauf.Lauf().Modus = Laufmodus::Wiederherstellen;
     lauf.exec();
+    laufbilanz_merken(false);
+}
+
+void TForm1::laufbilanz_merken(bool sicherung) {
+    ArchiveRun& lauf = Fenster::aktuell().frmArchive->Lauf();
+    // A run that stopped at its checks (incomplete configuration, target not writable) did not
+    // take place; its notices say so.
+    if (!lauf.gelaufen())
+        return;
+    const Laufbilanz bilanz{QDateTime::currentDateTime(), lauf.gelungen(),
+                            int(lauf.fehler().size()), lauf.Abbruch};
+    try {
+        IniDatei ini(zustand_.Programmordner + "user.ini");
+        schreibe_laufbilanz(ini, zustand_.KonfigName,
+                            sicherung ? Laufart::Sicherung : Laufart::Wiederherstellung, bilanz);
+        ini.speichern();
+    } catch (const std::exception& fehler) {
+        fehler_melden(fehler);
+    }
+    laufstatus_zeigen();
+}
+
+void TForm1::laufstatus_zeigen() {
+    try {
+        const IniDatei ini(zustand_.Programmordner + "user.ini");
+        lbLaufstatus->setText(
+            statuszeile(lies_laufbilanz(ini, zustand_.KonfigName, Laufart::Sicherung),
+                        lies_laufbilanz(ini, zustand_.KonfigName, Laufart::Wiederherstellung)));
+    } catch (const std::exception&) {
+        // An unreadable user.ini is reported where the settings are loaded.
+        lbLaufstatus->clear();
+    }
 }
 
 void TForm1::Button2Click() {
@@ -68,7 +106,7 @@ void TForm1::Button2Click() {
                                      Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
-    lauf.Lauf().Modus = Laufart::Aufraeumen;
+    lauf.Lauf().Modus = Laufmodus::Aufraeumen;
     lauf.exec();
 }
 
@@ -106,6 +144,9 @@ void TForm1::btnPasswordClick() {
         [this] { alle_archive_loeschen(); });
     zustand_.Passwort = danach.Passwort;
     zustand_.Verschluesselungsart = danach.Methode;
+    // A password set anew replaces the stored one that could not be deciphered.
+    if (!zustand_.Passwort.isEmpty())
+        zustand_.UnlesbaresPasswort.clear();
     btnPassword->setText(QString::fromUtf8(passwort_beschriftung(zustand_.Passwort)));
 }
 

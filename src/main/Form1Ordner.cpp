@@ -2,6 +2,7 @@
 #include "main/Form1.h"
 
 #include "archive/ArchiveRun.h"
+#include "archive/Archivbenennung.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/FrmWait.h"
@@ -66,8 +67,12 @@ void TForm1::knoten_auswaehlen_bei_einfuegen(FolderNode* knoten) {
 }
 
 void TForm1::ordner_hinzufuegen() {
+    // The chooser opens at the selected folder, where the next one to add usually lies.
+    const FolderNode* gewaehlt = ausgewaehlt();
+    const QByteArray bisher =
+        gewaehlt ? Archivbenennung(baum_, {}, {}).ordnerpfad(gewaehlt) : QByteArray();
     const std::optional<QByteArray> ordner =
-        Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:");
+        Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:", bisher);
     if (!ordner)
         return;
     // The target folder is never backed up, nor anything below it.

@@ -1,12 +1,16 @@
 // The main window's start and end: the show handler with its loaders, closing, the desktop
-// session's log-off query, and the window placement.
+// session's log-off query and the system's end requests, a second start's request for the
+// window, and the window placement.
 #include "main/Form1.h"
 
+#include "archive/frmArchive.h"
 #include "background/Hintergrundsteuerung.h"
+#include "config/Konfigurationen.h"
 #include "main/Fenster.h"
 #include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Registry.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,6 +28,7 @@ void TForm1::showEvent(QShowEvent* event) {
         return;
     if (!platzierungGeladen_ && platzierungAktiv_) {
         platzierungGeladen_ = true;
+        hoehe_nach_inhalt();
         platzierung_laden();
     }
     FormShow();
@@ -38,6 +43,7 @@ void TForm1::FormShow() {
     // before the first-steps wizard; the window then shows what it loaded.
     lader().laden();
     zustand_anzeigen();
+    laufstatus_zeigen();
     // The program ends as soon as the message loop runs, without the close handler's save.
     if (zustand_.NichtSpeichern)
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
@@ -45,10 +51,24 @@ void TForm1::FormShow() {
     seite_sperren();
     // A program that is already ending (chooser cancelled, configuration unreadable) asks
     // nothing more: no modal dialog would run once the application has been told to end.
+    // The check waits until the window is on the screen: run from here, inside the show
+    // event, the window would only appear once the server had answered.
     if (zustand_.Argument1.isEmpty() && !zustand_.NichtSpeichern) {
         letzte_hinweise_zeigen(*Fenster::aktuell().noticeForm);
-        pruefe_update(false);
+        updatepruefungNachAnzeige_ = true;
     }
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!updatepruefungNachAnzeige_)
+        return;
+    updatepruefungNachAnzeige_ = false;
+    // After this painting has reached the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (!zustand_.NichtSpeichern)
+            pruefe_update(false);
+    });
 }
 
 // The configuration's loaders and speicher_einstellungen are in Form1Einstellungen.cpp, the
@@ -83,6 +103,36 @@ bool TForm1::sitzungsende_erlaubt() {
 void TForm1::sitzung_beenden(QSessionManager& sitzung) {
     if (!sitzungsende_erlaubt() && sitzung.allowsInteraction())
         sitzung.cancel();
+}
+
+void TForm1::sitzungsende() {
+    if (endet_)
+        return;
+    endet_ = true;
+    // A run in progress stops after its current step; what it has done so far is saved.
+    Fenster::aktuell().frmArchive->Lauf().Abbruch = true;
+    speicher_einstellungen();
+    if (platzierungAktiv_ && platzierungGeladen_)
+        platzierung_speichern();
+    // Every event loop ends, those of modal dialogs included. One that starts afterwards (the
+    // main loop of a start that was still loading) ends with the queued call.
+    QCoreApplication::exit(0);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+void TForm1::nach_vorne() {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    if (hintergrund_->im_hintergrund()) {
+        hintergrund_->oeffnen();
+    } else if (zustand_.Argument1.isEmpty()) { // the unattended start never shows it
+        showNormal();
+        raise();
+        activateWindow();
+    }
 }
 
 void TForm1::platzierung_laden() {

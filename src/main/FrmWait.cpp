@@ -1,6 +1,7 @@
 #include "main/FrmWait.h"
 
 #include "main/Bilder.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -25,7 +26,7 @@ TfrmWait::TfrmWait(QWidget* parent)
     zeile->addWidget(new QLabel("Verzeichnisstruktur wird gelesen...", gruppe), 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gruppe);
-    setFixedSize(320, 110);
+    feste_groesse(*this, {320, 110});
 
     takt_.setInterval(120);
     connect(&takt_, &QTimer::timeout, this,

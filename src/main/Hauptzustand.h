@@ -14,6 +14,9 @@ struct Hauptzustand {
     QByteArray Zielpfad;       // the target folder of the backups (edTargetPath)
     QByteArray Basispfad;      // the base folder of a restore (edExtractBase)
     QByteArray Passwort;       // the archive password in plain text; empty: none
+    // The stored password when it could not be deciphered (see Benutzerdaten); no backup runs
+    // until a new password is set.
+    QByteArray UnlesbaresPasswort;
     Verschluesselung Verschluesselungsart = Verschluesselung::Zip; // how Passwort encrypts
     bool Pruefen = false; // archives are read back and tested after a backup (cbVerifyArchives)
     QByteArray Programmordner; // where user.ini and the configuration files live, ends with "/"

@@ -3,8 +3,11 @@
 #include "config/Benutzerdaten.h"
 #include "config/DatumZeit.h"
 #include "config/IniDatei.h"
+#include "main/Zielordner.h"
+#include "password/GespeichertesPasswort.h"
 #include "platform/Programmordner.h"
 #include "platform/Registry.h"
+#include "platform/Speichersperre.h"
 #include "platform/Starteintraege.h"
 
 #include <QDateTime>
@@ -25,7 +28,8 @@ Konfigurationslader::Konfigurationslader(Konfigurationsteile teile, Hinweise& hi
 
 RunConfig laufeinstellungen(const Hauptzustand& zustand) {
     return {zustand.Zielpfad,   zustand.KonfigName,           zustand.Basispfad,
-            zustand.Passwort,   zustand.Verschluesselungsart, zustand.Pruefen};
+            zustand.Passwort,   zustand.Verschluesselungsart, zustand.Pruefen,
+            !zustand.UnlesbaresPasswort.isEmpty()};
 }
 
 void Konfigurationslader::datengroesse(TTreeViewEx&, FolderNode*, int& size) {
@@ -70,9 +74,12 @@ void Konfigurationslader::lade_benutzerdaten() {
         const IniDatei ini(ini_pfad(zustand));
         const Benutzerdaten daten = lies_benutzerdaten(ini, zustand.KonfigName,
                                                        zu_tdatetime(QDateTime::currentDateTime()));
-        zustand.Zielpfad = daten.TargetPath;
+        zustand.Zielpfad = zielpfad(daten.TargetPath, Teile.stil);
         zustand.Basispfad = daten.ExtractPath;
         zustand.Passwort = daten.Passwort;
+        zustand.UnlesbaresPasswort = daten.UnlesbaresPasswort;
+        if (!daten.UnlesbaresPasswort.isEmpty())
+            Meldungen.AddEvent(UnlesbaresPasswortHinweis, Fehler);
         zustand.Verschluesselungsart = daten.Verschluesselungsart;
         zustand.LastUpdate = daten.LastUpdate;
         zustand.Pruefen = daten.Pruefen;
@@ -115,11 +122,18 @@ void Konfigurationslader::lade_regeln() {
     const Hauptzustand& zustand = Teile.zustand;
     const QByteArray datei = regeldatei(zustand.Programmordner, zustand.KonfigName);
     try {
-        if (Teile.regeln.lade_regeln(datei) == RegelDateiStatus::Defekt)
+        const RegelDateiStatus status = Teile.regeln.lade_regeln(datei);
+        if (status == RegelDateiStatus::Defekt)
             Meldungen.AddEvent("Die Regeldatei " + datei +
                                    " kann nicht gelesen werden. Sie bleibt unverändert, bis Sie "
                                    "neue Sonderregeln anlegen.",
                                Fehler);
+        else if (status == RegelDateiStatus::ZuViele)
+            Meldungen.AddEvent("Die Regeldatei " + datei +
+                                   " enthält mehr als 50 Sonderregeln. Es werden nur die ersten "
+                                   "50 verwendet; die Datei bleibt unverändert, Änderungen an "
+                                   "den Sonderregeln werden nicht gespeichert.",
+                               Warnung);
     } catch (const std::exception& fehler) {
         Meldungen.AddEvent(QByteArray(fehler.what()), Fehler);
     }
@@ -139,11 +153,14 @@ void Konfigurationslader::speichern(const Hintergrundwerte& hintergrund) {
         if (!registry.schreiben())
             throw std::runtime_error("Die Programmeinstellungen konnten nicht gespeichert werden.");
 
+        // user.ini is read, changed and written whole: another program saving into the same
+        // folder (here or on another machine sharing it) waits until this save is done.
+        const Speichersperre sperre(zustand.Programmordner);
         IniDatei ini(ini_pfad(zustand));
         schreibe_benutzerdaten(ini, zustand.KonfigName,
                                {zustand.Zielpfad, zustand.Basispfad, zustand.Passwort,
                                 zustand.LastUpdate, zustand.Verschluesselungsart,
-                                zustand.Pruefen});
+                                zustand.Pruefen, zustand.UnlesbaresPasswort});
         ini.speichern();
 
         Teile.baumdatei.SaveTreeToFile(

@@ -20,6 +20,7 @@ struct Konfigurationsteile {
     Hauptzustand& zustand;
     TTreeViewEx& baumdatei; // the folder tree with its settings-file persistence
     TRegelSpeicher& regeln;
+    const PathStyle& stil; // the tree's: the separator the target path ends with
 };
 
 // Loads the configuration at start and saves it at the end: the registry values, the user.ini
@@ -47,8 +48,8 @@ public:
     // (Hauptzustand::NichtSpeichern).
     bool laden();
 
-    // Saves the registry values (with the background values given), user.ini, the settings
-    // file and the rules file. A failing step stops the save there and is reported: the files
+    // Saves the registry values (with the background values given), user.ini (under the
+    // program folder's save lock), the settings file and the rules file. A failing step stops the save there and is reported: the files
     // of the later steps keep their old content. Nothing is saved once NichtSpeichern is set.
     void speichern(const Hintergrundwerte& hintergrund);
 
@@ -60,8 +61,9 @@ private:
     // configuration name, the program folder and the background values; then the user.ini
     // values unless the next start is to offer the configuration chooser.
     void lade_registry();
-    // The user.ini values of the active configuration; an unreadable user.ini leaves them empty
-    // and is reported.
+    // The user.ini values of the active configuration, the target path with its separator; an
+    // unreadable user.ini leaves them empty and is reported. A stored password that cannot be
+    // deciphered is kept as it stands and reported: no backup runs until a new one is set.
     void lade_benutzerdaten();
     // The settings file of the configuration, a new one, or the chooser's choice.
     void lade_konfiguration();
@@ -73,7 +75,8 @@ private:
 };
 
 // What a run takes from the configuration: the target path, the configuration's name, the
-// restore base, the password with its method, and whether a backup checks what it wrote.
+// restore base, the password with its method (or that it could not be deciphered), and whether
+// a backup checks what it wrote.
 RunConfig laufeinstellungen(const Hauptzustand& zustand);
 
 // Everything the configuration consists of while the program runs without a main window.
@@ -85,7 +88,7 @@ struct Programmdaten {
     Hintergrundwerte hintergrund;
 
     Programmdaten() { baumdatei.OnRequestDataSize = &Konfigurationslader::datengroesse; }
-    Konfigurationsteile teile() { return {zustand, baumdatei, regeln}; }
+    Konfigurationsteile teile() { return {zustand, baumdatei, regeln, baum.stil()}; }
 };
 
 } // namespace qib

@@ -6,6 +6,25 @@
 
 namespace qib {
 
+const QByteArray KonfigurationOhneBildschirm =
+    "Ohne Bildschirm kann keine Konfiguration ausgewählt oder angelegt werden. Starten Sie das "
+    "Programm einmal mit Bildschirm und wählen Sie dort die Konfiguration aus.";
+
+namespace {
+
+// Qt's own warnings (a missing XDG_RUNTIME_DIR, fonts, the offscreen platform) mean nothing to
+// whoever reads the output of a run from cron; only fatal messages still end the program.
+void nur_fatale_meldungen(QtMsgType art, const QMessageLogContext&, const QString& text) {
+    if (art == QtFatalMsg)
+        konsole_zeile(text.toLocal8Bit());
+}
+
+} // namespace
+
+void qt_meldungen_ausblenden() {
+    qInstallMessageHandler(nur_fatale_meldungen);
+}
+
 bool ohne_bildschirm() {
     const QByteArray plattform = qgetenv("QT_QPA_PLATFORM");
     if (!plattform.isEmpty())
@@ -56,7 +75,12 @@ Konfigurationslader::Haken konsolen_haken(Programmdaten& daten) {
         daten.hintergrund = werte;
     };
     haken.standard_anlegen = [&daten] { daten.baum.standard_anlegen(); };
-    haken.waehlen = [](const QList<QByteArray>&, QByteArray&) { return KonfigWahl::Abbrechen; };
+    // Nobody can pick a configuration here; without the line the run would end with status 1
+    // and no word why.
+    haken.waehlen = [](const QList<QByteArray>&, QByteArray&) {
+        konsole_zeile(hinweiszeile(KonfigurationOhneBildschirm, Fehler));
+        return KonfigWahl::Abbrechen;
+    };
     haken.fehler_melden = [](const std::exception& fehler) {
         konsole_zeile(hinweiszeile(QByteArray(fehler.what()), Fehler));
     };

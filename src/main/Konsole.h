@@ -18,6 +18,13 @@ namespace qib {
 // and neither DISPLAY nor WAYLAND_DISPLAY is set. Asked before the application is created.
 bool ohne_bildschirm();
 
+// Keeps Qt's own warnings off standard error, so that a run without a display prints only the
+// program's lines. Called before the application is created.
+void qt_meldungen_ausblenden();
+
+// The error line when the configuration chooser would be needed.
+extern const QByteArray KonfigurationOhneBildschirm;
+
 // Writes one line to standard error; line breaks inside the text become blanks.
 void konsole_zeile(const QByteArray& text);
 
@@ -59,7 +66,8 @@ public:
 
 // The loader's hooks without a display: the background values are kept for the save, a new
 // configuration gets its default entry (the first-steps wizard does not come), the chooser
-// counts as cancelled, and a failed file access is an error line.
+// counts as cancelled after an error line that says why, and a failed file access is an error
+// line.
 Konfigurationslader::Haken konsolen_haken(Programmdaten& daten);
 
 } // namespace qib

@@ -3,6 +3,11 @@
 #include "archive/RunEngine.h"
 #include "main/Konfigurationslader.h"
 #include "main/Konsole.h"
+#include "main/Unbeaufsichtigt.h"
+#include "platform/Endesignale.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace qib {
 
@@ -27,7 +32,7 @@ public:
     void abschalten_fragen() override {}
     const ArchiveRun& sichern() override {
         ArchiveRun& lauf = Engine.Lauf();
-        lauf.Modus = Laufart::Sichern;
+        lauf.Modus = Laufmodus::Sichern;
         lauf.Abbruch = false;
         lauf.ausfuehren(laufeinstellungen(Daten.zustand));
         return lauf;
@@ -43,19 +48,39 @@ public:
         return true;
     }
 
+    // The system asks the program to end: the run stops after its current step, what it has
+    // done so far is saved, and a waiting message loop ends (also one that starts later).
+    void sitzungsende() {
+        if (Endet)
+            return;
+        Endet = true;
+        Engine.Lauf().Abbruch = true;
+        Lader.speichern(Daten.hintergrund);
+        QCoreApplication::exit(0);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    }
+
 private:
     Programmdaten Daten;
     KonsolenHinweise Meldungen;
     KonsolenAnsicht Ansicht;
     Konfigurationslader Lader;
     RunEngine Engine;
+    bool Endet = false;
 };
 
 } // namespace
 
-Unbeaufsichtigt ohne_fenster_archivieren(const QByteArray& argument2) {
+int ohne_fenster_archivieren(const QByteArray& argument2, const Endesignale& endesignale) {
     KonsolenSchritte schritte;
-    return unbeaufsichtigt_archivieren(schritte, argument2);
+    // Goes before the steps do, and the connection with it.
+    const QObject empfaenger;
+    QObject::connect(&endesignale, &Endesignale::empfangen, &empfaenger,
+                     [&schritte] { schritte.sitzungsende(); });
+    const Unbeaufsichtigt ende = unbeaufsichtigt_archivieren(schritte, argument2);
+    if (ende.weiterlaufen)
+        QCoreApplication::exec();
+    return ende.rueckgabe;
 }
 
 } // namespace qib

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "main/Unbeaufsichtigt.h"
-
 #include <QByteArray>
 
 namespace qib {
+
+class Endesignale;
 
 // The unattended backup "/archive" without a display. It builds no window: the configuration
 // is loaded as the interactive start loads it, the backup runs on the logic classes with the
@@ -13,7 +13,9 @@ namespace qib {
 // takes the answer that changes nothing: the configuration chooser and the shutdown dialog
 // count as cancelled, the first-steps wizard does not come. The program then ends (saving),
 // also where background archiving would have sent the windows to the tray, since there is
-// none to return from.
-Unbeaufsichtigt ohne_fenster_archivieren(const QByteArray& argument2);
+// none to return from; after a shutdown request it waits for the session's end. An end
+// request of the system (endesignale) stops the run after its current step and saves what it
+// has done. Gives the exit status (rueckgabewert).
+int ohne_fenster_archivieren(const QByteArray& argument2, const Endesignale& endesignale);
 
 } // namespace qib

@@ -17,4 +17,14 @@ QByteArray passwort_verschluesseln(const QByteArray& passwort);
 // the value is no Base64 text (a length that is not a multiple of four, or a foreign character).
 std::optional<QByteArray> passwort_entschluesseln(const QByteArray& gespeichert);
 
+// The notices about a stored value that cannot be deciphered (kind 2): when the configuration
+// is loaded, and when a backup is refused because of it.
+inline constexpr char UnlesbaresPasswortHinweis[] =
+    "Das gespeicherte Passwort kann nicht entschlüsselt werden. Es bleibt in der Datei user.ini "
+    "unverändert erhalten. Bis Sie unter \"Ziel\" ein neues Passwort festlegen, wird nicht "
+    "gesichert, damit keine Sicherung unverschlüsselt entsteht.";
+inline constexpr char SicherungOhnePasswortHinweis[] =
+    "Es wird nicht gesichert: Das gespeicherte Passwort kann nicht entschlüsselt werden. Bitte "
+    "legen Sie unter \"Ziel\" ein neues Passwort fest.";
+
 } // namespace qib

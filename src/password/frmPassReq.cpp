@@ -1,6 +1,7 @@
 #include "password/frmPassReq.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -53,7 +54,7 @@ TfrmPassReq::TfrmPassReq(QWidget* parent) : QDialog(parent), edPassword_(new QLi
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    setFixedSize(360, 190);
+    feste_groesse(*this, {360, 190});
 }
 
 void TfrmPassReq::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #include "password/frmSetPassword.h"
 
 #include "event/Notices.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -75,7 +76,7 @@ TfrmSetPassword::TfrmSetPassword(Hinweise& notices, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(buttons);
-    setFixedSize(560, 290);
+    feste_groesse(*this, {560, 290});
 }
 
 void TfrmSetPassword::showEvent(QShowEvent* event) {

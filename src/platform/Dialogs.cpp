@@ -1,11 +1,13 @@
 #include "platform/Dialogs.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace qib {
 
@@ -46,10 +48,10 @@ public:
 
     int modal(QDialog& dialog) override { return dialog.exec(); }
 
-    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) override {
+    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,
+                                             const QByteArray& anfang) override {
         const QString ordner = QFileDialog::getExistingDirectory(
-            eltern, titel, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-            QFileDialog::ShowDirsOnly);
+            eltern, titel, QFile::decodeName(startordner(anfang)), QFileDialog::ShowDirsOnly);
         if (ordner.isEmpty())
             return std::nullopt;
         return QFile::encodeName(ordner);
@@ -72,6 +74,22 @@ private:
 };
 
 } // namespace
+
+QByteArray Dialogs::startordner(const QByteArray& anfang) {
+    QByteArray ordner = anfang;
+    while (ordner.size() > 1 && ordner.endsWith('/'))
+        ordner.chop(1);
+    struct stat info {};
+    while (ordner.startsWith('/')) {
+        if (::stat(ordner.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            return ordner;
+        if (ordner == "/")
+            break;
+        const qsizetype schnitt = ordner.lastIndexOf('/');
+        ordner.truncate(schnitt > 0 ? schnitt : 1);
+    }
+    return QFile::encodeName(QDir::homePath());
+}
 
 bool Dialogs::ohne_warten(QDialog& dialog) {
     // Not modal either: the window the run works in, or the main window, stays usable.

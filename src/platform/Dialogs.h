@@ -7,8 +7,8 @@
 // - In a window: `Dialogs::aktuell().nachricht(this, Nachrichtart::Frage, titel, text, Knopf::Ja |
 // Knopf::Nein)`
 //   returns the button pressed; `Dialogs::aktuell().modal(*dialog)` instead of dialog->exec();
-//   `Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:")` returns the
-//   chosen folder's path bytes, or nothing when the user cancels.
+//   `Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:", bisher)`
+//   returns the chosen folder's path bytes, or nothing when the user cancels.
 // - In a test: create a ScriptedDialogs (platform/ScriptedDialogs.h) on the stack; while it lives
 //   every question goes to it. Queue the answers before the action (antwort(Knopf::Ja),
 //   ordner("/tmp/x"), bei_modal([](QDialog& d) { ...; return QDialog::Accepted; })); read what was
@@ -49,9 +49,13 @@ public:
     // True when the dialog stays open; false when it was dealt with at once (without a
     // display its content is written out instead) and may forget what it showed.
     virtual bool ohne_warten(QDialog& dialog);
-    // The folder chooser, folders only, starting at the desktop; the path as bytes, or nothing on
-    // cancel.
-    virtual std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) = 0;
+    // The folder chooser, folders only, opening at the folder currently set (anfang); the path
+    // as bytes, or nothing on cancel.
+    virtual std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,
+                                                     const QByteArray& anfang) = 0;
+    // Where the chooser opens: anfang, or its nearest folder above that exists, else the home
+    // folder (an empty anfang, a target on a drive that is not mounted).
+    static QByteArray startordner(const QByteArray& anfang);
 
 protected:
     // Makes this implementation the current one until it is destroyed (used by ScriptedDialogs).

@@ -1,20 +1,44 @@
 #include "platform/Hilfe.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Installation.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QShortcut>
 #include <QUrl>
 
 #include <sys/stat.h>
 
 namespace qib {
 
+namespace {
+
+bool ist_ordner(const QByteArray& pfad) {
+    struct stat info {};
+    return ::stat(pfad.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Beside the program (build tree, portable folder), else in the installed data folder.
+QByteArray hilfeordner() {
+    const QByteArray daneben = Installation::programmverzeichnis() + "hilfe/";
+    return ist_ordner(daneben) ? daneben : Installation::datenverzeichnis() + "hilfe/";
+}
+
+} // namespace
+
 Hilfe::Hilfe()
-    : Ordner(QFile::encodeName(QCoreApplication::applicationDirPath()) + "/hilfe/"),
+    : Ordner(hilfeordner()),
       Oeffnen([](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); }) {}
+
+QByteArray Hilfe::nicht_geoeffnet(const QByteArray& datei) {
+    return "Die Hilfe konnte nicht im Browser geöffnet werden. Sie können die Seite " + datei +
+           " selbst in einem Browser öffnen.";
+}
 
 const QString& Hilfe::Frage() {
     static const QString frage = QString::fromUtf8(
@@ -25,8 +49,13 @@ const QString& Hilfe::Frage() {
 }
 
 bool Hilfe::verfuegbar() const {
-    struct stat info {};
-    return ::stat(Ordner.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ist_ordner(Ordner);
+}
+
+void Hilfe::seite_oeffnen(const QByteArray& seite) const {
+    const QByteArray datei = Ordner + seite;
+    if (!Oeffnen(QUrl::fromLocalFile(QFile::decodeName(datei))) && Melden)
+        Melden(nicht_geoeffnet(datei), 1);
 }
 
 void Hilfe::thema(const QByteArray& topic) const {
@@ -34,12 +63,12 @@ void Hilfe::thema(const QByteArray& topic) const {
     const bool seite = topic.endsWith(".htm") && !topic.contains('/') && !topic.startsWith('.');
     if (!seite || !verfuegbar())
         return;
-    Oeffnen(QUrl::fromLocalFile(QFile::decodeName(Ordner + topic)));
+    seite_oeffnen(topic);
 }
 
 void Hilfe::inhalt(QWidget* eltern) const {
     if (verfuegbar()) {
-        Oeffnen(QUrl::fromLocalFile(QFile::decodeName(Ordner + "index.htm")));
+        seite_oeffnen("index.htm");
         return;
     }
     if (Dialogs::aktuell().nachricht(eltern, Nachrichtart::Information,
@@ -53,6 +82,30 @@ void Hilfe::verweis_verbinden(QLabel* verweis) const {
         return;
     QObject::connect(verweis, &QLabel::linkActivated, verweis,
                      [this](const QString& link) { thema(link.toUtf8()); });
+}
+
+QByteArray Hilfe::sichtbares_thema(const QWidget* fenster) {
+    static const QRegularExpression verweis(R"re(href="([^"/]+\.htm)")re");
+    for (const QLabel* label : fenster->findChildren<QLabel*>()) {
+        if (!label->isVisible() || !label->isEnabled())
+            continue;
+        const QRegularExpressionMatch treffer = verweis.match(label->text());
+        if (treffer.hasMatch())
+            return treffer.captured(1).toUtf8();
+    }
+    return {};
+}
+
+void Hilfe::taste_f1(QWidget* fenster) const {
+    auto* taste = new QShortcut(QKeySequence::HelpContents, fenster);
+    taste->setContext(Qt::WindowShortcut);
+    QObject::connect(taste, &QShortcut::activated, fenster, [this, fenster] {
+        const QByteArray topic = sichtbares_thema(fenster);
+        if (topic.isEmpty() || !verfuegbar())
+            inhalt(fenster);
+        else
+            thema(topic);
+    });
 }
 
 } // namespace qib

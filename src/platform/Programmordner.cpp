@@ -1,6 +1,9 @@
 #include "platform/Programmordner.h"
 
+#include "platform/Installation.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -8,8 +11,15 @@ namespace qib {
 
 QByteArray Programmordner() {
     QByteArray folder = qgetenv("QIB_PROGRAMMORDNER");
-    if (folder.isEmpty())
-        folder = QFile::encodeName(QCoreApplication::applicationDirPath());
+    if (folder.isEmpty() && Installation::portabel())
+        folder = Installation::programmverzeichnis();
+    if (folder.isEmpty()) {
+        const QString daten =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+            "/QIBArchiver";
+        QDir().mkpath(daten);
+        folder = QFile::encodeName(daten);
+    }
     if (!folder.endsWith('/'))
         folder.append('/');
     return folder;

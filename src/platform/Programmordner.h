@@ -4,9 +4,15 @@
 
 namespace qib {
 
-// The folder that holds user.ini and the settings and rules files of every configuration:
-// the folder of the program file, or the folder named by QIB_PROGRAMMORDNER (tests and
-// portable installs use it). Always ends with "/". A byte string, like every path here.
+// The folder that holds user.ini and the settings and rules files of every configuration,
+// always ending with "/":
+// - the folder named by QIB_PROGRAMMORDNER when it is set (tests, special setups);
+// - else the program file's folder when it is a portable one (Installation::PortabelMarke
+//   beside the program: the build tree, a program folder copied to a stick);
+// - else $XDG_DATA_HOME/QIBArchiver/ (by default ~/.local/share/QIBArchiver/), because an
+//   installed program's folder (/usr/bin) is no place for the user's files. It is created
+//   when it is missing.
+// A byte string, like every path here.
 QByteArray Programmordner();
 
 // The full path of the program file, as the autostart entry and the desktop links start it.

@@ -47,7 +47,9 @@ bool ScriptedDialogs::ohne_warten(QDialog& dialog) {
     return Dialogs::ohne_warten(dialog);
 }
 
-std::optional<QByteArray> ScriptedDialogs::ordner_waehlen(QWidget*, const QString& titel) {
+std::optional<QByteArray> ScriptedDialogs::ordner_waehlen(QWidget*, const QString& titel,
+                                                         const QByteArray& anfang) {
+    anfaenge_ << anfang;
     if (ordner_.empty()) {
         protokoll_ << "ordner (ungeplant): " + titel;
         return std::nullopt;

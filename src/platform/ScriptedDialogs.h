@@ -39,7 +39,10 @@ public:
     // Notes "ohne warten: <object name> [<its protokoll property>]" and shows the dialog, as the
     // program does.
     bool ohne_warten(QDialog& dialog) override;
-    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel) override;
+    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,
+                                             const QByteArray& anfang) override;
+    // Where the folder choosers asked so far would have opened, in order.
+    const QList<QByteArray>& ordner_anfaenge() const { return anfaenge_; }
 
 private:
     std::deque<Knopf> antworten_;
@@ -50,6 +53,7 @@ private:
     std::deque<Ordnerwahl> ordner_;
     std::deque<std::function<int(QDialog&)>> modal_;
     QStringList protokoll_;
+    QList<QByteArray> anfaenge_;
 };
 
 } // namespace qib

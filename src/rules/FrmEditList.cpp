@@ -1,6 +1,7 @@
 #include "rules/FrmEditList.h"
 
 #include "event/Notices.h"
+#include "platform/Fenstergroesse.h"
 #include "rules/Sonderregeln.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ TfrmEditList::TfrmEditList(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(seiten);
     layout->addLayout(knoepfe);
-    setFixedSize(420, 220);
+    feste_groesse(*this, {420, 220});
 }
 
 void TfrmEditList::verbinden(const TSonderregelListe* regeln, Hinweise* hinweise) {

@@ -2,6 +2,7 @@
 
 #include "event/Notices.h"
 #include "platform/Dialogs.h"
+#include "platform/Fenstergroesse.h"
 #include "rules/FrmEditList.h"
 #include "rules/Sonderregeln.h"
 
@@ -61,7 +62,7 @@ TfrmList::TfrmList(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gruppe);
     layout->addWidget(btnClose, 0, Qt::AlignRight);
-    setFixedSize(400, 320);
+    feste_groesse(*this, {400, 320});
 
     connect(btnAdd, &QPushButton::clicked, this, &TfrmList::hinzufuegen);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmList::loeschen);
@@ -146,6 +147,9 @@ void TfrmList::loeschen() {
         return;
     Regeln->loeschen(index);
     delete lvSonder->takeTopLevelItem(index);
+    // The view would select the next row: a second click on "Löschen" would delete it too.
+    lvSonder->setCurrentItem(nullptr);
+    lvSonder->clearSelection();
     knoepfe_freigeben();
     if (RegelnGeaendert)
         RegelnGeaendert();

@@ -24,21 +24,27 @@ RegelDateiStatus regeldatei_lesen(const QByteArray& text, TSonderregelListe& lis
         return RegelDateiStatus::Defekt;
     for (int i = 0; i < anzahl && i < TSonderregelListe::MaxAnzahl; ++i)
         liste.anhaengen({zeilen[1 + 3 * i], zeilen[2 + 3 * i], zeilen[3 + 3 * i]});
-    return RegelDateiStatus::Geladen;
+    return anzahl > TSonderregelListe::MaxAnzahl ? RegelDateiStatus::ZuViele
+                                                 : RegelDateiStatus::Geladen;
 }
 
 RegelDateiStatus TRegelSpeicher::lade_regeln(const QByteArray& pfad) {
     Sonderregeln.leeren();
     DefekteDatei = pfad;
+    UnberuehrteDatei.clear();
     const auto text = lies_datei(pfad);
     const RegelDateiStatus status =
         text ? regeldatei_lesen(*text, Sonderregeln) : RegelDateiStatus::Fehlt;
     if (status != RegelDateiStatus::Defekt)
         DefekteDatei.clear();
+    if (status == RegelDateiStatus::ZuViele)
+        UnberuehrteDatei = pfad;
     return status;
 }
 
 void TRegelSpeicher::speicher_regeln(const QByteArray& pfad) {
+    if (pfad == UnberuehrteDatei)
+        return;
     if (pfad == DefekteDatei && datei_existiert(pfad)) {
         if (Sonderregeln.anzahl() == 0)
             return;

@@ -8,7 +8,8 @@ namespace qib {
 // lines per rule (Name, Guid, Regel); lines end with CR LF, LF alone is accepted.
 
 enum class RegelDateiStatus {
-    Geladen, // read; the list holds its rules (the first 50 if the file has more)
+    Geladen, // read; the list holds its rules
+    ZuViele, // read, but the file holds more than 50 rules: the list holds the first 50
     Fehlt,   // no such file; the list is empty
     Defekt,  // present but not readable as a rules file; the list is empty
 };
@@ -29,12 +30,14 @@ public:
     RegelDateiStatus lade_regeln(const QByteArray& pfad);
     // Writes the list atomically. A damaged file found by the last load is left as it is
     // while the list is still empty; once the user has made new rules, the damaged file is
-    // set aside (suffix ".defekt") and the new list is written. Errors throw
+    // set aside (suffix ".defekt") and the new list is written. A file with more than 50
+    // rules is never written over: the list could only hold the first 50 of them. Errors throw
     // std::system_error.
     void speicher_regeln(const QByteArray& pfad);
 
 private:
-    QByteArray DefekteDatei; // path of the file the last load could not read
+    QByteArray DefekteDatei;   // path of the file the last load could not read
+    QByteArray UnberuehrteDatei; // path of the file the last load found too long
 };
 
 } // namespace qib

@@ -87,7 +87,15 @@ Regelverweise pruefe_regelverweise(const TSonderregelListe& liste, TFolderSettin
 std::optional<QByteArray> pruefe_regel_eingabe(const TSonderregelListe& liste,
                                                const QByteArray& name, const QByteArray& regel,
                                                bool bearbeitungsmodus) {
-    if (name.trimmed().isEmpty() || regel.trimmed().isEmpty())
+    // The rules file keeps one field per line: a line break would shift every later rule.
+    for (const QByteArray* feld : {&name, &regel})
+        if (feld->contains('\r') || feld->contains('\n'))
+            return QByteArray("Der Name und die Regel dürfen keinen Zeilenumbruch enthalten. "
+                              "Bitte geben Sie jedes Muster durch Semikolon getrennt in einer "
+                              "Zeile ein.");
+    QList<QByteArray> muster;
+    regel_in_masken(';', regel, muster, {});
+    if (name.trimmed().isEmpty() || muster.isEmpty())
         return QByteArray("Bitte füllen Sie beide Eingabefelder aus.");
     if (!bearbeitungsmodus && liste.name_vorhanden(name))
         return QByteArray("Der Regelname existiert bereits. Bitte wählen Sie einen anderen.");
@@ -96,13 +104,12 @@ std::optional<QByteArray> pruefe_regel_eingabe(const TSonderregelListe& liste,
 
 void regel_in_masken(char trenner, const QByteArray& muster, QList<QByteArray>& ziel,
                      const QByteArray& ordner) {
-    qsizetype anfang = 0;
-    while (anfang < muster.size()) {
-        qsizetype ende = muster.indexOf(trenner, anfang);
-        if (ende < 0)
-            ende = muster.size();
-        ziel.append(ordner + muster.mid(anfang, ende - anfang));
-        anfang = ende + 1;
+    // An empty piece names no file; taken as it is it would be the folder itself and add or
+    // exclude every file in it. Blanks around a piece are typing, never part of a pattern.
+    for (const QByteArray& stueck : muster.split(trenner)) {
+        const QByteArray maske = stueck.trimmed();
+        if (!maske.isEmpty())
+            ziel.append(ordner + maske);
     }
 }
 

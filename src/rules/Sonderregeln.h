@@ -69,15 +69,16 @@ Regelverweise pruefe_regelverweise(const TSonderregelListe& liste, TFolderSettin
                                    Hinweise& hinweise);
 
 // The check of the rule editor before it closes with OK: the notice that refuses the input,
-// or std::nullopt when it may close. Only a new rule (not an edited one) must have a name
-// that no rule has yet.
+// or std::nullopt when it may close. Neither field may hold a line break; the patterns must
+// name at least one piece. Only a new rule (not an edited one) must have a name that no rule
+// has yet.
 std::optional<QByteArray> pruefe_regel_eingabe(const TSonderregelListe& liste,
                                                const QByteArray& name, const QByteArray& regel,
                                                bool bearbeitungsmodus);
 
-// Appends ordner + piece for every piece of muster cut at each trenner. Pieces are not
-// trimmed; an empty piece gives the folder alone; a trenner at the very end gives no further
-// piece; an empty muster gives nothing. ordner ends with the path separator.
+// Appends ordner + piece for every piece of muster cut at each trenner. Each piece is trimmed;
+// an empty piece gives nothing (so ";*.doc" is "*.doc" alone, never the whole folder).
+// ordner ends with the path separator.
 void regel_in_masken(char trenner, const QByteArray& muster, QList<QByteArray>& ziel,
                      const QByteArray& ordner);
 

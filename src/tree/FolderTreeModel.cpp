@@ -62,6 +62,8 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
+    // The whole name also as a tip, for deep folders whose captions run past the tree's edge.
+    case Qt::ToolTipRole:
         // Display only: a name that is not UTF-8 shows with replacement characters, its bytes stay.
         return QString::fromUtf8(k->Caption);
     case Qt::DecorationRole: {

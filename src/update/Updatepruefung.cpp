@@ -13,7 +13,7 @@ bool update_faellig(bool vonHand, double letztePruefung, double jetzt,
                     const QByteArray& argument1) {
     if (vonHand)
         return true;
-    if (letztePruefung <= NieSuchen)
+    if (letztePruefung <= NieSuchenWert)
         return false;
     if (!(jetzt > letztePruefung + PruefAbstandTage))
         return false;
@@ -29,7 +29,7 @@ bool frage_update_auswerten(Updatefrage antwort, double& letztePruefung, double 
         letztePruefung = jetzt;
         return false;
     case Updatefrage::NieSuchen:
-        letztePruefung = NieSuchen;
+        letztePruefung = NieSuchenWert;
         return false;
     case Updatefrage::Geschlossen:
         break;

@@ -13,7 +13,7 @@ namespace qib {
 class Hinweise;
 
 // The last-check value that means "never check automatically" (stored as 29 December 1899).
-inline constexpr double NieSuchen = -1.0;
+inline constexpr double NieSuchenWert = -1.0;
 
 // The update server asked when QIB_UPDATE_HOST is not set. The name lies in a domain reserved
 // for examples, so a build that nobody configured sends nothing to a stranger's server.

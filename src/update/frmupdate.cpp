@@ -1,6 +1,7 @@
 #include "update/frmupdate.h"
 
 #include "event/Notices.h"
+#include "platform/Fenstergroesse.h"
 #include "update/Updatepruefung.h"
 
 #include <QDesktopServices>
@@ -78,7 +79,7 @@ Tfrmupdate::Tfrmupdate(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gruppe);
     layout->addLayout(knoepfe);
-    setFixedSize(sizeHint().expandedTo(QSize(480, 420)));
+    feste_groesse(*this, {480, 420});
 }
 
 void Tfrmupdate::anzeigen(const Updateergebnis& ergebnis, const QByteArray& installiert) {

@@ -1,4 +1,5 @@
 #include "update/frmupdateask.h"
+#include "platform/Fenstergroesse.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ Tfrmupdateask::Tfrmupdateask(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(gruppe);
     layout->addLayout(knoepfe);
-    setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
+    feste_groesse(*this, {480, 0});
 }
 
 Updatefrage Tfrmupdateask::antwort(int ergebnis) {

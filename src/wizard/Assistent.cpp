@@ -5,7 +5,9 @@
 #include "platform/Dateisystem.h"
 #include "platform/PathStyle.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace qib {
@@ -38,7 +40,9 @@ bool quelle_pruefen(const QByteArray& ordner, const Dateisystem& dateisystem, Hi
 }
 
 QByteArray eigene_dateien() {
-    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The desktop names a documents folder even where none was ever made.
+    const QString dokumente = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFile::encodeName(QFileInfo(dokumente).isDir() ? dokumente : QDir::homePath());
 }
 
 } // namespace qib

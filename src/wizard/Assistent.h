@@ -16,7 +16,7 @@ QByteArray ziel_mit_qibsave(const QByteArray& gewaehlt, const PathStyle& stil);
 // does not exist (any more) with the notice "Das angegebene Verzeichnis existiert nicht.".
 bool quelle_pruefen(const QByteArray& ordner, const Dateisystem& dateisystem, Hinweise& hinweise);
 
-// The user's personal documents folder, empty when the platform cannot tell it.
+// The user's documents folder (XDG), or the home folder when there is none.
 QByteArray eigene_dateien();
 
 } // namespace qib

@@ -3,6 +3,7 @@
 #include "main/Form1.h"
 #include "main/FrmWait.h"
 #include "platform/Dialogs.h"
+#include "main/Zielordner.h"
 #include "wizard/Assistent.h"
 
 #include <QApplication>
@@ -27,8 +28,11 @@ QLabel* text(const char* inhalt, QWidget* eltern) {
     return label;
 }
 
-QLabel* hilfeverweis(const char* name, const char* vorher, QWidget* eltern) {
-    auto* label = new QLabel(QString::fromUtf8(vorher) + " <a href=\"#\">Onlinehilfe</a>", eltern);
+// A sentence whose word "Onlinehilfe" is the link.
+QLabel* hilfeverweis(const char* name, const char* satz, QWidget* eltern) {
+    QString text = QString::fromUtf8(satz).toHtmlEscaped();
+    text.replace("Onlinehilfe", "<a href=\"#\">Onlinehilfe</a>");
+    auto* label = new QLabel(text, eltern);
     label->setObjectName(name);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
@@ -98,10 +102,10 @@ TfrmWizard::TfrmWizard(QWidget* parent)
     uebersicht->layout()->addWidget(
         text("2. Festlegen, wo das Verzeichnis gesichert werden soll", uebersicht));
 
-    const auto ordnergruppe = [](QWidget* seite, const char* titel, QLineEdit*& feld,
+    const auto ordnergruppe = [](QWidget* seite, const char* titel, Pfadfeld*& feld,
                                  const char* feldname, QPushButton*& knopf, const char* knopfname) {
         auto* gruppe = new QGroupBox(QString::fromUtf8(titel), seite);
-        feld = new QLineEdit(gruppe);
+        feld = new Pfadfeld(gruppe);
         feld->setObjectName(feldname);
         feld->setReadOnly(true);
         knopf = new QPushButton(QString::fromUtf8("Auswählen"), gruppe);
@@ -165,7 +169,8 @@ TfrmWizard::TfrmWizard(QWidget* parent)
                                      "angeben) oder auch verfeinern (Dateien ein/ausschließen).",
                                      finish));
     lbHilfeFertig = hilfeverweis(
-        "lbHilfeFertig", "Bei den erweiterten Konfigurationsmöglichkeiten hilft Ihnen auch die",
+        "lbHilfeFertig",
+        "Bei den erweiterten Konfigurationsmöglichkeiten hilft Ihnen auch die Onlinehilfe weiter.",
         finish);
     finish->layout()->addWidget(lbHilfeFertig);
 
@@ -179,6 +184,9 @@ TfrmWizard::TfrmWizard(QWidget* parent)
     NextButton->setDefault(true);
     CancelButton = new QPushButton(this);
     CancelButton->setObjectName("CancelButton");
+    // Only "Weiter >" answers Enter, also while another button has the focus.
+    BackButton->setAutoDefault(false);
+    CancelButton->setAutoDefault(false);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch(1);
     knoepfe->addWidget(BackButton);
@@ -194,7 +202,7 @@ TfrmWizard::TfrmWizard(QWidget* parent)
     connect(edTarget, &QLineEdit::textChanged, this, &TfrmWizard::edTargetChange);
     connect(lbHilfeZiel, &QLabel::linkActivated, this,
             [this] { hilfe("ziel_sicherungspfad.htm"); });
-    connect(lbHilfeFertig, &QLabel::linkActivated, this, [this] { hilfe(QByteArray()); });
+    connect(lbHilfeFertig, &QLabel::linkActivated, this, [this] { hilfe("index.htm"); });
     connect(Pages, &QStackedWidget::currentChanged, this, &TfrmWizard::seitenwechsel);
 
     seiten_ = std::make_unique<Seiten>(*Pages);
@@ -256,21 +264,25 @@ void TfrmWizard::seitenwechsel() {
     // Entering the overview preselects the documents folder for the next page, but keeps a
     // folder the user chose before going back.
     if (index == 1 && edSaveDir->text().isEmpty())
-        edSaveDir->setText(QString::fromUtf8(eigene_dateien()));
+        edSaveDir->setPfad(eigene_dateien());
     NextButton->setEnabled(index != 3 || !edTarget->text().isEmpty());
+    // Enter moves on: the focus stays off "< Zurück" and "Abbrechen".
+    if (NextButton->isEnabled())
+        NextButton->setFocus();
 }
 
 void TfrmWizard::btnSaveDirClick() {
-    if (const auto ordner =
-            Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:"))
-        edSaveDir->setText(QString::fromUtf8(*ordner));
+    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(
+            this, "Bitte wählen Sie ein Verzeichnis aus:", edSaveDir->pfad()))
+        edSaveDir->setPfad(*ordner);
 }
 
 void TfrmWizard::btnTargetClick() {
-    if (const auto ordner =
-            Dialogs::aktuell().ordner_waehlen(this, "Bitte wählen Sie ein Verzeichnis aus:")) {
-        const PathStyle& stil = Form1 ? Form1->baum().stil() : PathStyle::dieses_system();
-        edTarget->setText(QString::fromUtf8(ziel_mit_qibsave(*ordner, stil)));
+    const PathStyle& stil = Form1 ? Form1->baum().stil() : PathStyle::dieses_system();
+    if (const auto ordner = Dialogs::aktuell().ordner_waehlen(
+            this, "Bitte wählen Sie ein Verzeichnis aus:",
+            gewaehlter_ordner(edTarget->pfad(), stil))) {
+        edTarget->setPfad(ziel_mit_qibsave(*ordner, stil));
     }
 }
 
@@ -281,7 +293,7 @@ void TfrmWizard::edTargetChange() {
 void TfrmWizard::WizardNext(int index, bool& allowchange) {
     if (index == 2 && Form1 && Hinweise_)
         allowchange =
-            quelle_pruefen(edSaveDir->text().toUtf8(), Form1->baum().dateisystem(), *Hinweise_);
+            quelle_pruefen(edSaveDir->pfad(), Form1->baum().dateisystem(), *Hinweise_);
 }
 
 void TfrmWizard::WizardFinish() {
@@ -307,13 +319,13 @@ void TfrmWizard::WizardFinish() {
     {
         Aufraeumen aufraeumen{*this};
         Form1->ItemTree->setUpdatesEnabled(false);
-        const QByteArray quelle = edSaveDir->text().toUtf8();
+        const QByteArray quelle = edSaveDir->pfad();
         FolderNode* knoten = Form1->baum().pfad_einfuegen(quelle);
-        Form1->baum().unterordner_einlesen(quelle, knoten, edTarget->text().toUtf8());
+        Form1->baum().unterordner_einlesen(quelle, knoten, edTarget->pfad());
     }
     if (Form1->isVisible())
         Form1->ItemTree->expand(Form1->ItemTree->currentIndex());
-    Form1->zielpfad_setzen(edTarget->text().toUtf8());
+    Form1->zielpfad_setzen(edTarget->pfad());
     accept();
     Form1->ziel_pruefen();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/Pfadfeld.h"
 #include "wizard/TWizard.h"
 
 #include <QDialog>
@@ -44,8 +45,8 @@ public:
 
     TWizard Wizard1;
     QStackedWidget* Pages;
-    QLineEdit* edSaveDir;
-    QLineEdit* edTarget;
+    Pfadfeld* edSaveDir;
+    Pfadfeld* edTarget;
     QPushButton* btnSaveDir;
     QPushButton* btnTarget;
     QPushButton* BackButton;

@@ -1,5 +1,7 @@
 #include "zip/ZipLibrary.h"
 
+#include "platform/Installation.h"
+
 #include <QCoreApplication>
 #include <dlfcn.h>
 #include <link.h>
@@ -28,8 +30,13 @@ QByteArray programFolder() {
 QByteArray ZipLibrary::candidate(const QByteArray& libDirectory) const {
     const QByteArray fileName = m_kind.fileName;
     if (libDirectory.isEmpty()) {
-        const QByteArray beside = programFolder() + '/' + fileName;
-        return isFile(beside) ? beside : fileName;
+        // Beside the program (build tree, portable folder), else where the install rules put
+        // them, else the system's search.
+        for (const QByteArray& folder :
+             {programFolder() + '/', Installation::bibliotheksverzeichnis()})
+            if (!folder.isEmpty() && isFile(folder + fileName))
+                return folder + fileName;
+        return fileName;
     }
     const QByteArray inDirectory = libDirectory + '/' + fileName;
     if (isFile(inDirectory))

@@ -29,8 +29,8 @@ public:
 
     // Finds and loads the library and both entry points and asks its version. With a
     // libDirectory the library is taken from there (a directory beginning with "." is also
-    // tried below the program's folder); without one from the program's folder, else by the
-    // system's search. Every failure is reported (base+4 "nicht gefunden", base+2/base+3 for a
+    // tried below the program's folder); without one from the program's folder, else from the
+    // installed library folder, else by the system's search. Every failure is reported (base+4 "nicht gefunden", base+2/base+3 for a
     // missing entry point, then base+4 " unloaded"), leaves it unloaded and returns 0.
     int load(const QByteArray& libDirectory, bool trace, const Report& report);
     void unload();

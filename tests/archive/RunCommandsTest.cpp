@@ -3,11 +3,15 @@
 // button's change procedure with its deletion of all archives.
 
 #include "archive/RunFixture.h"
+#include "archive/frmArchive.h"
+#include "config/IniDatei.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/frmSetPassword.h"
 #include "platform/ScriptedDialogs.h"
+#include "zip/TZipEngine.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -108,4 +112,42 @@ TEST_F(RunCommands, PasswordButtonChangesThePasswordAndDeletesTheArchives) {
     EXPECT_EQ(form.zustand().Passwort, "geheim");
 }
 
+TEST_F(RunCommands, TheStatusLineTellsHowTheLastBackupAndRestoreEnded) {
+    const QByteArray programm = temp.pfad() + "programm/";
+    ordner_anlegen(programm.chopped(1));
+    form.zustand().Programmordner = programm;
+    form.zustand().KonfigName = "anna";
+    fenster.frmArchive->ZipEngine1().setLibDirectory(QIB_BIN_DIR);
+    form.baum().standard_anlegen();
+    ordner_anlegen(temp.pfad() + "A");
+    datei_schreiben(temp.pfad() + "A/eins.txt", "eins");
+    form.baum().pfad_einfuegen(temp.pfad() + "A");
+    ordner_anlegen(ziel.chopped(1));
+    form.edTargetPath->setText(QString::fromUtf8(ziel));
+    EXPECT_TRUE(form.lbLaufstatus->text().isEmpty());
+
+    form.toolbArchive->click();
+    EXPECT_TRUE(form.lbLaufstatus->text().startsWith("Letzte Sicherung: "))
+        << form.lbLaufstatus->text().toStdString();
+    EXPECT_TRUE(form.lbLaufstatus->text().endsWith(", 1 Ordner gesichert"))
+        << form.lbLaufstatus->text().toStdString();
+
+    ordner_anlegen(temp.pfad() + "W");
+    form.edExtractBase->setText(QString::fromUtf8(temp.pfad() + "W"));
+    form.btnRestore->click();
+    EXPECT_TRUE(existiert(temp.pfad() + "W" + temp.pfad() + "A/eins.txt"));
+    const QString beide = form.lbLaufstatus->text();
+    EXPECT_TRUE(beide.contains(zeile("Letzte Wiederherstellung: "))) << beide.toStdString();
+    EXPECT_TRUE(beide.endsWith(", 1 Ordner wiederhergestellt")) << beide.toStdString();
+    EXPECT_TRUE(dialoge.protokoll().isEmpty()) << dialoge.protokoll().join('\n').toStdString();
+
+    // Kept in the configuration's section of user.ini for the next start.
+    const IniDatei ini(programm + "user.ini");
+    EXPECT_FALSE(ini.lies("anna", "LetzteSicherung").isEmpty());
+    form.lbLaufstatus->clear();
+    form.laufstatus_zeigen();
+    EXPECT_EQ(form.lbLaufstatus->text(), beide);
+}
+
 } // namespace
+

@@ -110,11 +110,11 @@ struct RunDriver : ::testing::Test {
     bool log_geschrieben() const { return existiert(naming.logdatei()); }
 
     void sichern() {
-        lauf.Modus = Laufart::Sichern;
+        lauf.Modus = Laufmodus::Sichern;
         lauf.ausfuehren(config);
     }
     void aufraeumen() {
-        lauf.Modus = Laufart::Aufraeumen;
+        lauf.Modus = Laufmodus::Aufraeumen;
         lauf.ausfuehren(config);
     }
     QList<HinweisListe::Hinweis> gezeigt() const { return hinweise.gezeigt(); }
@@ -433,7 +433,7 @@ TEST_F(RunDriver, CleanupKeepsFoldersOfDrivesAndSharesThatAreNotMounted) {
                                                      ? medium
                                                      : erster});
         entfernen(r.daten + "/" + f.weg);
-        run.Modus = Laufart::Aufraeumen;
+        run.Modus = Laufmodus::Aufraeumen;
         run.ausfuehren({r.ziel, "Test", {}, {}});
 
         const bool bleibt = *f.hinweis != 0;
@@ -553,7 +553,7 @@ TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPasswo
             lauf.ZipEngine1PasswordError(neu, 0);
         }
     };
-    lauf.Modus = Laufart::Wiederherstellen;
+    lauf.Modus = Laufmodus::Wiederherstellen;
     lauf.ausfuehren(config);
 
     EXPECT_EQ(view.Maximum, 3);

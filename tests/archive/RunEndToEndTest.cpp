@@ -107,14 +107,14 @@ struct RunEndToEnd : ::testing::Test {
         };
         o.baum.NachrichtenVerarbeiten = [] { QCoreApplication::processEvents(); };
     }
-    void lauf(Laufart art) {
+    void lauf(Laufmodus art) {
         fenster.Lauf().Modus = art;
         fenster.findChild<QProgressBar*>("pbArchiveEntire")->setMaximum(10001);
         fenster.exec();
     }
-    void sichern() { lauf(Laufart::Sichern); }
-    void wiederherstellen() { lauf(Laufart::Wiederherstellen); }
-    void aufraeumen() { lauf(Laufart::Aufraeumen); }
+    void sichern() { lauf(Laufmodus::Sichern); }
+    void wiederherstellen() { lauf(Laufmodus::Wiederherstellen); }
+    void aufraeumen() { lauf(Laufmodus::Aufraeumen); }
     QByteArray archiv(const FolderNode* node) const {
         return Archivbenennung(o.baum, o.ziel, "Test").archivdatei(node);
     }

@@ -40,7 +40,7 @@ struct RunWindow : ::testing::Test {
     }
     // A cleanup run, which needs no zip library for folders without archives.
     void aufraeumen() {
-        fenster.Lauf().Modus = Laufart::Aufraeumen;
+        fenster.Lauf().Modus = Laufmodus::Aufraeumen;
         kind<QProgressBar>("pbArchiveEntire")->setMaximum(10001);
         fenster.exec();
     }
@@ -66,7 +66,10 @@ struct RunWindow : ::testing::Test {
 
 TEST_F(RunWindow, ShowsItsControlsAsDesigned) {
     EXPECT_EQ(fenster.windowTitle(), "Sicherung");
-    EXPECT_EQ(fenster.size(), QSize(478, 194));
+    // 478 x 194, or larger where its fonts need it; never smaller.
+    EXPECT_EQ(fenster.width(), 478);
+    EXPECT_GE(fenster.height(), 194);
+    EXPECT_GE(fenster.height(), fenster.sizeHint().height());
     EXPECT_EQ(kind<QLabel>("lbDescrib")->text(), "Initialisiere...");
     EXPECT_EQ(kind<QLabel>("lbActions")->text(), "");
     EXPECT_EQ(kind<QLabel>("lbProgressDir")->text(), "Verzeichnisfortschritt:");

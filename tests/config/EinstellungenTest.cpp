@@ -32,12 +32,12 @@ using namespace qib;
 class Einstellungen : public ::testing::Test {
 protected:
     void SetUp() override {
-        vorher = qgetenv("QIB_PROGRAMMORDNER");
+        programmordnerVorher = qgetenv("QIB_PROGRAMMORDNER");
         qputenv("QIB_PROGRAMMORDNER", ordner.pfad());
         QSettings("Morvane", "QIBArchiver").clear();
     }
     void TearDown() override {
-        qputenv("QIB_PROGRAMMORDNER", vorher);
+        qputenv("QIB_PROGRAMMORDNER", programmordnerVorher);
         QSettings("Morvane", "QIBArchiver").clear();
     }
     QByteArray datei(const QByteArray& name) { return lies_datei(ordner.pfad() + name).value_or("<fehlt>"); }
@@ -60,7 +60,7 @@ protected:
     }
 
     qibtest::TempOrdner ordner;
-    QByteArray vorher;
+    QByteArray programmordnerVorher;
     const QByteArray ich = windows_benutzer();
 };
 
@@ -161,6 +161,114 @@ TEST_F(Einstellungen, TheSwitchCommandAndTheChooserAtTheNextStart) {
     EXPECT_EQ(neuFrei, ich != "Anna" && ich != "Ben");
     form.FormClose();
     EXPECT_EQ(Registry().text("UserID"), "Anna");
+}
+
+TEST_F(Einstellungen, NeuErstellenStartsWithTheDefaultsNotThePreviousConfiguration) {
+    konfiguration_anlegen("Anna", "/ziel/anna/");
+    konfiguration_anlegen("Ben", "/ziel/ben/");
+    IniDatei ini(ordner.pfad() + "user.ini");
+    ini.schreibe("Anna", "Password", passwort_verschluesseln("geheim"));
+    ini.schreibe("Anna", "ExtractPath", "/wieder/anna");
+    ini.speichern();
+    // Anna's settings file is gone: her section is pruned, the chooser offers Ben, and the
+    // user makes a new configuration.
+    ASSERT_EQ(::unlink(einstellungsdatei(ordner.pfad(), "Anna").constData()), 0);
+    Registry().setText("UserID", "Anna");
+    ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog& d) {
+        return qobject_cast<TfrmConfig*>(&d) ? TfrmConfig::NeuErstellen : int(QDialog::Rejected);
+    });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    EXPECT_EQ(form.zustand().KonfigName, ich);
+    EXPECT_EQ(form.edTargetPath->text(), "");
+    EXPECT_EQ(form.edExtractBase->text(), "");
+    EXPECT_EQ(form.zustand().Passwort, "");
+
+    // The switch command counts the other configuration although this one has no section yet.
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    form.btnDifConfig->click();
+    EXPECT_TRUE(form.zustand().KonfigWechsel);
+}
+
+TEST_F(Einstellungen, PathsKeepTheirBytesAndTheTargetEndsWithASeparator) {
+    konfiguration_anlegen(ich, "/ziel/");
+    // Names that are not UTF-8 ("M\xfcll" in Latin-1), and a target typed without the
+    // separator at its end.
+    IniDatei ini(ordner.pfad() + "user.ini");
+    ini.schreibe(ich, "TargetPath", "/ziel/M\xfcll");
+    ini.schreibe(ich, "ExtractPath", "/wieder/M\xfcll");
+    ini.speichern();
+    {
+        ScriptedDialogs dialoge;
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        form.FormShow();
+        EXPECT_EQ(laufeinstellungen(form.zustand()).Zielpfad, "/ziel/M\xfcll/");
+        EXPECT_EQ(laufeinstellungen(form.zustand()).Basispfad, "/wieder/M\xfcll");
+        EXPECT_EQ(form.edTargetPath->text(), QString::fromUtf8("/ziel/M\ufffdll/"));
+        form.FormClose();
+    }
+    IniDatei gespeichert(ordner.pfad() + "user.ini");
+    EXPECT_EQ(gespeichert.lies(ich, "TargetPath"), "/ziel/M\xfcll/");
+    EXPECT_EQ(gespeichert.lies(ich, "ExtractPath"), "/wieder/M\xfcll");
+
+    // The same through the two folder choosers.
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    dialoge.ordner("/mnt/\xe4\xff");
+    dialoge.ordner("/home/\xe4\xff");
+    form.btnSelectTargetDir->click();
+    form.Button4->click();
+    EXPECT_EQ(laufeinstellungen(form.zustand()).Zielpfad, "/mnt/\xe4\xff/QIBSave/");
+    EXPECT_EQ(laufeinstellungen(form.zustand()).Basispfad, "/home/\xe4\xff");
+    // Text put in by other means is taken as typed.
+    form.edExtractBase->setText("/anders");
+    EXPECT_EQ(laufeinstellungen(form.zustand()).Basispfad, "/anders");
+}
+
+TEST_F(Einstellungen, AnUndecipherablePasswordIsReportedKeptAndStopsBackups) {
+    konfiguration_anlegen(ich, "/ziel/");
+    IniDatei ini(ordner.pfad() + "user.ini");
+    ini.schreibe(ich, "Password", "kaputt!");
+    ini.speichern();
+    ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: noticeForm [2] " +
+                                               QString::fromUtf8(UnlesbaresPasswortHinweis)});
+    // The backup is refused before anything is written.
+    form.toolbArchiveClick();
+    EXPECT_EQ(dialoge.protokoll().last(),
+              "modal: noticeForm [2] " + QString::fromUtf8(SicherungOhnePasswortHinweis));
+    form.FormClose();
+    EXPECT_EQ(IniDatei(ordner.pfad() + "user.ini").lies(ich, "Password"), "kaputt!");
+}
+
+TEST_F(Einstellungen, ARulesFileWithMoreThanFiftyRulesIsToldOnceAndKept) {
+    konfiguration_anlegen(ich, "/ziel/");
+    QByteArray text = "51\r\n";
+    for (int i = 0; i < 51; ++i)
+        text += "r" + QByteArray::number(i) + "\r\n{G" + QByteArray::number(i) + "}\r\n*.x\r\n";
+    schreibe_datei_atomar(regeldatei(ordner.pfad(), ich), text);
+    ScriptedDialogs dialoge;
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    ASSERT_EQ(dialoge.protokoll().size(), 1);
+    EXPECT_TRUE(dialoge.protokoll()[0].contains("mehr als 50 Sonderregeln"));
+    EXPECT_EQ(form.Sonderregeln().anzahl(), 50);
+    form.Sonderregeln().loeschen(0);
+    form.FormClose();
+    EXPECT_EQ(regeln(), text);
+    EXPECT_EQ(dialoge.protokoll().size(), 1);
 }
 
 // user.ini holds the password, the other two files the folder list: in the per-user program
@@ -285,9 +393,12 @@ TEST_F(Einstellungen, ADamagedSettingsFileIsSetAsideWithANotice) {
     Fenster fenster;
     TForm1& form = *fenster.Form1;
     form.FormShow();
-    // Treated as missing: the pruned configuration is made anew, the damaged file kept aside.
+    // Treated as missing: the configuration is made anew, the damaged file kept aside. Its
+    // section stays in user.ini until the next save, and the new one takes its values.
     ASSERT_NE(form.baum().standard_eintrag(), nullptr);
     EXPECT_EQ(lies_datei(pfad + ".defekt").value_or("").size(), 30);
+    EXPECT_EQ(IniDatei(ordner.pfad() + "user.ini").lies(ich, "TargetPath"), "/ziel/");
+    EXPECT_EQ(form.edTargetPath->pfad(), "/ziel/");
     // The new configuration's default entry brings the first-steps wizard, then the notice.
     ASSERT_EQ(dialoge.protokoll().size(), 2);
     EXPECT_EQ(dialoge.protokoll()[0], "modal: frmWizard");

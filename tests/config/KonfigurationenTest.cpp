@@ -80,7 +80,7 @@ TEST_F(KonfigurationenTest, FirstStartCreatesTheUsersConfigurationWithoutAsking)
     EXPECT_EQ(lade_konfiguration(ordner, name, schritte(p)), KonfigErgebnis::Angelegt);
     EXPECT_EQ(name, ich);
     EXPECT_EQ(p.schritte, (QList<QByteArray>{"laden einstellungen_" + sicherer_name(ich) + ".dat",
-                                             "standard_anlegen"}));
+                                             "lade_benutzerdaten", "standard_anlegen"}));
 }
 
 TEST_F(KonfigurationenTest, TheStoredConfigurationIsLoaded) {
@@ -112,7 +112,9 @@ TEST_F(KonfigurationenTest, TheChoosersThreeResults) {
         QByteArray name = "##new$$user##";
         EXPECT_EQ(lade_konfiguration(ordner, name, schritte(p)), KonfigErgebnis::Angelegt);
         EXPECT_EQ(name, ich);
-        EXPECT_EQ(p.schritte.last(), "standard_anlegen");
+        // The new configuration's own values, not those loaded for the one before.
+        EXPECT_EQ(p.schritte.mid(p.schritte.size() - 2),
+                  (QList<QByteArray>{"lade_benutzerdaten", "standard_anlegen"}));
     }
     {
         Protokoll p;
@@ -121,6 +123,28 @@ TEST_F(KonfigurationenTest, TheChoosersThreeResults) {
         EXPECT_EQ(lade_konfiguration(ordner, name, schritte(p)), KonfigErgebnis::Abgebrochen);
         EXPECT_EQ(p.schritte.size(), 2);
     }
+}
+
+TEST_F(KonfigurationenTest, ADamagedSettingsFileKeepsItsSectionUntilTheNextSave) {
+    konfiguration("Anna");
+    konfiguration("Ben");
+    Protokoll p;
+    KonfigurationsSchritte s = schritte(p);
+    // Loading finds Anna's file damaged and sets it aside, as LoadTreeFromFile does.
+    s.baum_laden = [&p](const QByteArray& datei) {
+        p.schritte.append("laden " + datei.mid(datei.lastIndexOf('/') + 1));
+        if (datei.endsWith("einstellungen_Anna.dat"))
+            datei_beiseitelegen(datei, ".defekt");
+        return false;
+    };
+    p.antworten = {{KonfigWahl::Abbrechen, {}}};
+    QByteArray name = "Anna";
+    EXPECT_EQ(lade_konfiguration(ordner, name, s), KonfigErgebnis::Abgebrochen);
+    EXPECT_EQ(p.schritte, (QList<QByteArray>{"laden einstellungen_Anna.dat",
+                                             "laden einstellungen_Anna.dat", "waehlen Ben"}));
+    EXPECT_EQ(IniDatei(ordner + "user.ini").lies("Anna", "TargetPath"), "/ziel/Anna/");
+    EXPECT_EQ(konfigurationen_bereinigen(ordner, "anna"), QList<QByteArray>{"Ben"});
+    EXPECT_EQ(IniDatei(ordner + "user.ini").abschnitte(), (QList<QByteArray>{"Anna", "Ben"}));
 }
 
 TEST_F(KonfigurationenTest, AStoredConfigurationWhoseFilesAreGoneFallsBackToTheUser) {
@@ -142,12 +166,16 @@ TEST_F(KonfigurationenTest, NeuErstellenOnlyWithoutTheUsersOwnConfiguration) {
 TEST_F(KonfigurationenTest, TheSwitchNeedsAnotherConfiguration) {
     konfiguration("Anna");
     HinweisListe hinweise;
-    EXPECT_FALSE(konfiguration_wechseln_moeglich(ordner, hinweise));
-    EXPECT_EQ(hinweise.offen(), (QList<HinweisListe::Hinweis>{
-                                    {"Es sind keine anderen Konfigurationen vorhanden.", 1}}));
+    EXPECT_FALSE(konfiguration_wechseln_moeglich(ordner, "Anna", hinweise));
+    EXPECT_FALSE(konfiguration_wechseln_moeglich(ordner, "ANNA", hinweise)); // as user.ini matches
+    EXPECT_EQ(hinweise.offen().first(), (HinweisListe::Hinweis{
+                                            "Es sind keine anderen Konfigurationen vorhanden.", 1}));
+    // The active configuration has not been saved yet: Anna is another one.
+    HinweisListe ungespeichert;
+    EXPECT_TRUE(konfiguration_wechseln_moeglich(ordner, "Ben", ungespeichert));
     konfiguration("Ben");
     HinweisListe zwei;
-    EXPECT_TRUE(konfiguration_wechseln_moeglich(ordner, zwei));
+    EXPECT_TRUE(konfiguration_wechseln_moeglich(ordner, "Anna", zwei));
     EXPECT_EQ(zwei.offen(),
               (QList<HinweisListe::Hinweis>{
                   {"Beim nächsten Start können Sie eine andere Konfiguration wählen.", 1},
@@ -180,6 +208,11 @@ TEST_F(KonfigurationenTest, Benutzerdaten) {
     EXPECT_EQ(carl.TargetPath, "");
     EXPECT_EQ(carl.Passwort, "");
     EXPECT_DOUBLE_EQ(carl.LastUpdate, jetzt);
+    // The value that cannot be decoded is kept and written back as it stands.
+    EXPECT_EQ(carl.UnlesbaresPasswort, "abc");
+    schreibe_benutzerdaten(ini, "Carl", carl, de);
+    EXPECT_EQ(ini.lies("Carl", "Password"), "abc");
+    EXPECT_EQ(ben.UnlesbaresPasswort, "");
     EXPECT_EQ(carl.Verschluesselungsart, Verschluesselung::Zip);
     EXPECT_FALSE(carl.Pruefen);
 

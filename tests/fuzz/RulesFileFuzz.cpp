@@ -1,5 +1,5 @@
-// Fuzz entry of the rules file reader: any text must load as a rule list or be refused as
-// damaged. A loaded list must expand into file specifications, look its rules up by Guid and
+// Fuzz entry of the rules file reader: any text must load as a rule list (of at most 50 rules)
+// or be refused as damaged. A loaded list must expand into file specifications, look its rules up by Guid and
 // write a file that reads back as the same list.
 #include "rules/RegelDatei.h"
 
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
     qib::TSonderregelListe liste;
     const qib::RegelDateiStatus status = qib::regeldatei_lesen(text, liste);
-    if (status != qib::RegelDateiStatus::Geladen) {
+    if (status == qib::RegelDateiStatus::Defekt || status == qib::RegelDateiStatus::Fehlt) {
         if (liste.anzahl() != 0)
             std::abort();
         return 0;

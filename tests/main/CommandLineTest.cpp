@@ -235,7 +235,7 @@ TEST_P(KommandozeileTabelle, RunsRecordsAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Argumente, KommandozeileTabelle, ::testing::ValuesIn(faelle),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(Kommandozeile, ARecordedShutdownSavesTheTagsOfTheRun) {
     konfiguration(Ziel::Schreibbar);

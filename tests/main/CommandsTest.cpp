@@ -60,6 +60,22 @@ TEST(Sicherungsordner, AppendsQibSaveAndASeparatorInEitherStyle) {
             << fall.gewaehlt;
 }
 
+TEST(Sicherungsordner, TheFolderChosenForATarget) {
+    const struct {
+        const PathStyle& stil;
+        const char* ziel;
+        const char* gewaehlt;
+    } faelle[] = {
+        {PathStyle::posix(), "/media/usb/QIBSave/", "/media/usb/"},
+        {PathStyle::posix(), "/QIBSave/", "/"},
+        {PathStyle::posix(), "/media/MeinQIBSave/", "/media/MeinQIBSave/"},
+        {PathStyle::posix(), "/media/usb", "/media/usb"},
+        {PathStyle::windows(), R"(D:\Backup\QIBSave\)", R"(D:\Backup\)"},
+    };
+    for (const auto& fall : faelle)
+        EXPECT_EQ(gewaehlter_ordner(fall.ziel, fall.stil), QByteArray(fall.gewaehlt)) << fall.ziel;
+}
+
 struct Befehle : ::testing::Test {
     TempOrdner temp;
     QByteArray vorherDesktop = qgetenv("XDG_DESKTOP_DIR");
@@ -113,6 +129,11 @@ TEST_F(Befehle, TargetChooserAppendsQibSaveAndCancelChangesNothing) {
     EXPECT_EQ(form->edExtractBase->text().toStdString(), "/home/anna/Wiederhergestellt");
     EXPECT_EQ(dialoge.protokoll(),
               QStringList(3, QString::fromUtf8("ordner: Bitte wählen Sie ein Verzeichnis aus:")));
+    // Each chooser opens at the folder currently set: the target's at the folder chosen for it,
+    // not inside its QIBSave.
+    form->Button4->click();
+    EXPECT_EQ(dialoge.ordner_anfaenge(),
+              (QList<QByteArray>{"", "/media/usb/", "", "/home/anna/Wiederhergestellt"}));
 }
 
 // The target folder is never backed up: the user hears of it once, when the target is set in

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
               OrdnerseiteFreigabe{true, true, false, true, true, false, false, true}},
         Regel{"TickedRuleBoxEnablesItsList", lage(false, false, false, true, true, true),
               OrdnerseiteFreigabe{true, true, true, true, true, true, false, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 // The same rules on the real window, with the records they write.
 class FolderPage : public ::testing::Test {
@@ -157,6 +157,10 @@ TEST_F(FolderPage, PathOnlyNodeLocksThePageAndKeepsThePreviousValues) {
     for (const char* name : {"cbInheritSettings", "cbNoArchive", "tbCompression", "lbHelp"})
         EXPECT_FALSE(aktiv(name)) << name;
     EXPECT_EQ(form.tbCompression->value(), 3);
+    // The disabled help link loses its link colour: it shows as plain, disabled text.
+    EXPECT_FALSE(form.lbHelp->text().contains("href")) << form.lbHelp->text().toStdString();
+    form.auswaehlen(eltern);
+    EXPECT_TRUE(form.lbHelp->text().contains("href=\"konfiguration_ordner_sonderregeln.htm\""));
 }
 
 TEST_F(FolderPage, ShowingTheDefaultEntryClampsTenToNineOnlyWhenTheSliderMoves) {

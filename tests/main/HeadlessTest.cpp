@@ -11,10 +11,12 @@
 // it does the same work all the same.
 #include "archive/RunFixture.h"
 #include "archive/frmArchive.h"
+#include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
 #include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
+#include "password/GespeichertesPasswort.h"
 #include "platform/ScriptedDialogs.h"
 #include "zip/TZipEngine.h"
 
@@ -236,6 +238,42 @@ TEST_F(OhneBildschirm, NoticesOfRunsThatDoNotTakePlaceGiveStatus1) {
         EXPECT_TRUE(archive().isEmpty());
         EXPECT_FALSE(existiert(protokoll));
     }
+}
+
+TEST_F(OhneBildschirm, AStoredPasswordThatCannotBeDecipheredStopsTheBackup) {
+    konfiguration(ziel);
+    // The password of an encrypted configuration, damaged in user.ini.
+    IniDatei ini(programm + "user.ini");
+    ini.schreibe("anna", "Password", "kaputt!");
+    ini.speichern();
+    const Ergebnis ergebnis = starten({"/archive", "/shutdown"});
+    EXPECT_EQ(ergebnis.status, 1);
+    EXPECT_EQ(ergebnis.zeilen(),
+              (QList<QByteArray>{QByteArray("Fehler: ") + UnlesbaresPasswortHinweis,
+                                 QByteArray("Fehler: ") + SicherungOhnePasswortHinweis}))
+        << ergebnis.fehlerausgabe.constData();
+    EXPECT_TRUE(archive().isEmpty());
+    EXPECT_FALSE(existiert(protokoll));
+    // The stored value is written back as it was.
+    EXPECT_EQ(IniDatei(programm + "user.ini").lies("anna", "Password"), "kaputt!");
+}
+
+TEST_F(OhneBildschirm, ArchivesAndLogShareATargetTypedWithoutSeparatorAndNotUtf8) {
+    konfiguration(ziel);
+    const QByteArray anderes = temp.pfad() + "Sicherung \xfc";
+    ordner_anlegen(anderes);
+    IniDatei ini(programm + "user.ini");
+    ini.schreibe("anna", "TargetPath", anderes);
+    ini.speichern();
+    const Ergebnis ergebnis = starten({"/archive"});
+    EXPECT_EQ(ergebnis.status, 0) << ergebnis.fehlerausgabe.constData();
+    QList<QByteArray> namen = TempOrdner::eintraege_von(anderes + "/");
+    ASSERT_EQ(namen.size(), 2) << namen.join(' ').constData();
+    EXPECT_TRUE(namen[0].startsWith("log_anna.txt") || namen[1].startsWith("log_anna.txt"));
+    EXPECT_EQ(IniDatei(programm + "user.ini").lies("anna", "TargetPath"), anderes + "/");
+    // Nothing landed beside the folder.
+    for (const QByteArray& name : TempOrdner::eintraege_von(temp.pfad()))
+        EXPECT_FALSE(name.startsWith("Sicherung \xfcqib_")) << name.constData();
 }
 
 TEST_F(OhneBildschirm, TheInteractiveStartPrintsOneLineAndEndsWith1) {

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -75,7 +76,18 @@ TEST_F(MainWindow, WindowsAreCreatedOnceInTheFixedOrder) {
 
 TEST_F(MainWindow, CaptionSizePagesAndToolbar) {
     EXPECT_EQ(s(form.windowTitle()), "QIB Archiver SE");
-    EXPECT_EQ(form.size(), QSize(740, 475));
+    // 740 x 475, higher where the fonts make the pages' texts need it.
+    EXPECT_EQ(form.width(), 740);
+    EXPECT_GE(form.height(), 475);
+    form.show();
+    for (int i = 0; i < form.PageControl1->count(); ++i) {
+        form.PageControl1->setCurrentIndex(i);
+        QWidget* seite = form.PageControl1->currentWidget();
+        form.layout()->activate();
+        EXPECT_LE(seite->layout()->totalHeightForWidth(seite->width()), seite->height())
+            << "clipped texts on page " << i;
+    }
+    form.PageControl1->setCurrentIndex(0);
     QStringList seiten;
     for (int i = 0; i < form.PageControl1->count(); ++i)
         seiten << form.PageControl1->tabText(i);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,38 @@ TEST_F(HilfeTest, LabelLinksAreRoutedButWebLinksAreLeftAlone) {
     emit verweis.linkActivated("optionen_start.htm");
     emit web.linkActivated("https://example.org/");
     EXPECT_EQ(geoeffnet, QStringList{seite("optionen_start.htm")});
+}
+
+TEST_F(HilfeTest, APageNoBrowserOpensIsNamedInAWarning) {
+    ordner_anlegen();
+    QList<std::pair<QByteArray, int>> hinweise;
+    hilfe.Melden = [&](const QByteArray& text, int kind) { hinweise.append({text, kind}); };
+    hilfe.Oeffnen = [](const QUrl&) { return false; };
+    QLabel verweis("<a href=\"sichern.htm\">Hilfe</a>");
+    hilfe.verweis_verbinden(&verweis);
+    emit verweis.linkActivated("sichern.htm");
+    hilfe.inhalt(nullptr);
+    const QList<std::pair<QByteArray, int>> erwartet{
+        {Hilfe::nicht_geoeffnet(hilfe.Ordner + "sichern.htm"), 1},
+        {Hilfe::nicht_geoeffnet(hilfe.Ordner + "index.htm"), 1}};
+    EXPECT_EQ(hinweise, erwartet);
+    EXPECT_TRUE(hinweise[0].first.contains(hilfe.Ordner + "sichern.htm"));
+}
+
+TEST_F(HilfeTest, F1OpensTheVisibleLinksTopicElseTheContents) {
+    ordner_anlegen();
+    QWidget fenster;
+    auto* verborgen = new QLabel("<a href=\"grenzen.htm\">Hilfe</a>", &fenster);
+    auto* sichtbar = new QLabel("Siehe <a href=\"sichern.htm\">Hilfe</a>", &fenster);
+    sichtbar->move(0, 30);
+    hilfe.taste_f1(&fenster);
+    fenster.show();
+    verborgen->hide();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
+    QTest::keyClick(&fenster, Qt::Key_F1);
+    sichtbar->hide();
+    QTest::keyClick(&fenster, Qt::Key_F1);
+    EXPECT_EQ(geoeffnet, (QStringList{seite("sichern.htm"), seite("index.htm")}));
 }
 
 } // namespace

@@ -5,16 +5,21 @@
 // tests clean and holds its old or its new content, the configuration loads, and the next run
 // completes and leaves no temporary file. Archives are updated in place under a journal, so
 // "after a kill" means as our next run finds them: the directory reader first undoes an
-// interrupted update. CI kills a few times; run_long.sh kills sets QIB_KILLS=50.
+// interrupted update. CI kills a few times; run_long.sh kills sets QIB_KILLS=50. The system's
+// requests to end (SIGTERM, SIGHUP, SIGINT) are placed the same way: the program then saves
+// what the run has done so far and ends normally.
 
 #include "reliability/Sandkasten.h"
 #include "zip/ZipDirectoryReader.h"
+
+#include "config/DateiZugriff.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -325,4 +330,57 @@ TEST(Absturz, KilledSavesOfTheSettingsLeaveTheOldOrTheNewConfiguration) {
     }
     std::printf("Kills beim Speichern: %d von %d Versuchen über %d Dateioperationen\n", getoetet,
                 kills, schritte);
+}
+
+TEST(Absturz, EndRequestsDuringABackupSaveWhatWasDoneAndEndTheProgram) {
+    const int runden = anzahl_kills(6);
+    Sandkasten s;
+    const QList<QByteArray> ordner = {"A", "B", "C", "D", "E"};
+    quint32 saat = 0;
+    for (const QByteArray& o : ordner) {
+        s.ordner(o);
+        schreiben(s.daten + "/" + o + "/daten.bin", zufall(400000, ++saat));
+    }
+    const QByteArray einstellungen = s.programm + "einstellungen_Test.dat";
+    // Every round starts from the configuration without archives: each run writes them all.
+    const auto neu_anfangen = [&] {
+        for (const QByteArray& archiv : archive_in(s.ziel))
+            ::unlink(archiv.constData());
+        s.konfiguration_schreiben();
+    };
+    neu_anfangen();
+    const Schim schim{s.wurzel + "zaehler"};
+    ASSERT_EQ(s.lauf("sichern", {}, schim.umgebung(0)).status, 0);
+    const int schritte = schim.gezaehlt();
+    ASSERT_GT(schritte, runden);
+
+    const int signale[] = {SIGTERM, SIGHUP, SIGINT};
+    for (int runde = 1; runde <= runden; ++runde) {
+        neu_anfangen();
+        const QByteArray vorher = qib::lies_datei(einstellungen).value_or("");
+        const int bei = kill_punkt(runde, schritte);
+        const int signal = signale[runde % 3];
+        QProcessEnvironment env = schim.umgebung(0);
+        env.insert("QIB_SIGNAL_AT", QString::number(bei));
+        env.insert("QIB_SIGNAL", QString::number(signal));
+        const Laufergebnis ende = s.lauf("sichern", {}, env);
+        const std::string wo =
+            "Signal " + std::to_string(signal) + " bei Schritt " + std::to_string(bei);
+        // Not ended by the signal: a cancelled run (1), or one that was already done (0).
+        EXPECT_FALSE(ende.getoetet) << wo;
+        EXPECT_TRUE(ende.status == 0 || ende.status == 1) << wo << ende.stderrText.constData();
+
+        // The archives written so far are in the saved settings: the next run adds the missing
+        // ones beside them and leaves none behind that no folder names.
+        const qsizetype geschrieben = archive_in(s.ziel).size();
+        if (geschrieben > 0) {
+            EXPECT_NE(qib::lies_datei(einstellungen).value_or(""), vorher) << wo;
+        }
+        EXPECT_TRUE(s.konfiguration_lesen().baumGeladen) << wo;
+        ASSERT_EQ(s.lauf("sichern").status, 0) << wo;
+        EXPECT_EQ(archive_in(s.ziel).size(), ordner.size()) << wo;
+        EXPECT_EQ(TempOrdner::eintraege_von(s.programm),
+                  (QList<QByteArray>{"einstellungen_Test.dat", "regeln_Test.dat", "user.ini"}))
+            << wo;
+    }
 }

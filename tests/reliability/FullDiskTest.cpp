@@ -85,6 +85,6 @@ TEST_P(VollePlatte, RunEndsWithFailureNoticesAndStatus2AndOldArchivesStayIntact)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ziel, VollePlatte, ::testing::Values(Platte::Tmpfs, Platte::Schim),
-                         [](const auto& info) {
-                             return info.param == Platte::Tmpfs ? "Tmpfs" : "Schim";
+                         [](const auto& fall) {
+                             return fall.param == Platte::Tmpfs ? "Tmpfs" : "Schim";
                          });

@@ -186,8 +186,12 @@ public:
             return;
         Link = archiv.left(archiv.lastIndexOf('/') + 1) + "werkzeug-" +
                QByteArray::number(::getpid()) + ".zip";
-        ::link(archiv.constData(), Link.constData());
-        Name = Link;
+        // Without the link the peer gets the name as Qt converts it and reports the archive
+        // missing, which shows in the test; there is nothing better to do here.
+        if (::link(archiv.constData(), Link.constData()) == 0)
+            Name = Link;
+        else
+            Link.clear();
     }
     ~Werkzeugname() {
         if (!Link.isEmpty())

@@ -66,7 +66,9 @@ public:
         melden(qib::Fehler, "Dialog ohne Anzeige abgelehnt: " + dialog.objectName());
         return QDialog::Rejected;
     }
-    std::optional<QByteArray> ordner_waehlen(QWidget*, const QString&) override { return {}; }
+    std::optional<QByteArray> ordner_waehlen(QWidget*, const QString&, const QByteArray&) override {
+        return {};
+    }
 
 private:
     void melden(int art, const QString& text) {

@@ -5,9 +5,11 @@
 #   tests/reliability/run_long.sh large                          6 GB sparse file, 70,000 files
 #                                                                (and 70,000 AES entries)
 #   tests/reliability/run_long.sh kills [count]                  SIGKILL during backups, cleanups, saves (50)
+#   tests/reliability/run_long.sh asan                           every test under ASan+UBSan
 #   tests/reliability/run_long.sh inplace                        8 GB archive update in 10 MB, FAT image
 #   tests/reliability/run_long.sh all                            all of the above
-# See tests/reliability/README.md. Build folders: build-fuzz (clang, sanitizers) and build.
+# See tests/reliability/README.md. Build folders: build-fuzz (clang, sanitizers, fuzzer coverage),
+# build-asan (clang, sanitizers; scripts/sanitizers) and build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -27,14 +29,8 @@ unzip ziplib_unzip_fuzzer tests/ziplib/fuzz/corpus
 "
 
 configure_fuzz() {
-    local flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
-    # The zip libraries link with --no-undefined; the sanitizer and coverage symbols they use
-    # come from the fuzzer executable, so that check is lifted in this build only.
     CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-        "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-        "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
-        "-DCMAKE_CXX_STANDARD_LIBRARIES=-Wl,-z,undefs" >/dev/null
+        -DQIB_SANITIZE=address,undefined -DQIB_FUZZ_COVERAGE=ON >/dev/null
 }
 
 # fuzz seconds [harness...]: each harness runs on a scratch copy of its committed corpus;
@@ -90,6 +86,11 @@ run_tests() {
         build/tests/reliability_tests "$@"
 }
 
+# asan: the whole program and every test under ASan+UBSan, with its folders on the disk as in CI.
+run_asan() {
+    env -u TMPDIR nice bash scripts/sanitizers all
+}
+
 # The zip libraries' AES round trip with 70,000 entries: a key derivation per entry each way.
 run_aes_many() {
     cmake -S . -B build -G Ninja >/dev/null
@@ -132,13 +133,15 @@ large)
     run_aes_many
     ;;
 kills) QIB_KILLS=${2:-50} run_tests --gtest_filter='Absturz.*' ;;
+asan) run_asan ;;
 inplace) run_inplace ;;
 all)
     run_fuzz 600
+    run_asan
     QIB_GROSSE_DATEI_MB=6144 QIB_VIELE_DATEIEN=70000 run_tests --gtest_filter='GrosseDaten.*'
     run_aes_many
     QIB_KILLS=50 run_tests --gtest_filter='Absturz.*'
     run_inplace
     ;;
-*) sed -n '2,9p' "$0" >&2; exit 2 ;;
+*) sed -n '2,10p' "$0" >&2; exit 2 ;;
 esac

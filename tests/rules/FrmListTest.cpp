@@ -80,9 +80,12 @@ TEST_F(FrmListTest, AddEditDelete) {
     EXPECT_TRUE(editor.Bearbeitungsmodus);
 
     liste.lvSonder->clearSelection();
-    waehle(0);
+    liste.lvSonder->setCurrentItem(liste.lvSonder->topLevelItem(0));
     liste.btnDelete->click();
     EXPECT_EQ(zeilen(), QStringList{"BAK=*.t"});
+    // No row is left selected: pressing "Löschen" again deletes nothing.
+    EXPECT_FALSE(liste.btnDelete->isEnabled());
+    liste.btnDelete->click();
     EXPECT_EQ(regeln.anzahl(), 1);
     EXPECT_EQ(aenderungen, 4);
     EXPECT_TRUE(hinweise.gezeigt().isEmpty());
@@ -111,6 +114,28 @@ TEST_F(FrmListTest, TheEditorRefusesEmptyAndDuplicateInput) {
                   {"Bitte füllen Sie beide Eingabefelder aus.", 1},
                   {"Der Regelname existiert bereits. Bitte wählen Sie einen anderen.", 1}}));
     EXPECT_EQ(zeilen(), (QStringList{"BAK=*.bak", " bak=*.x"}));
+}
+
+TEST_F(FrmListTest, TheEditorRefusesALineBreakInEitherField) {
+    liste.show();
+    skript.bei_modal([&](QDialog& d) {
+        auto& e = static_cast<TfrmEditList&>(d);
+        e.edRegelName->setText("Office");
+        e.edRegel->setText("*.doc\n*.xls"); // pasted from a list
+        e.btnSave->click();
+        e.edRegelName->setText("Office\r");
+        e.edRegel->setText("*.doc;*.xls");
+        e.btnSave->click();
+        EXPECT_EQ(d.result(), QDialog::Rejected); // still open
+        e.edRegelName->setText("Office");
+        e.btnSave->click();
+        return d.result();
+    });
+    liste.btnAdd->click();
+    ASSERT_EQ(hinweise.gezeigt().size(), 2);
+    for (const auto& hinweis : hinweise.gezeigt())
+        EXPECT_TRUE(hinweis.Text.contains("Zeilenumbruch")) << hinweis.Text.constData();
+    EXPECT_EQ(zeilen(), QStringList{"Office=*.doc;*.xls"});
 }
 
 TEST_F(FrmListTest, TheFiftyFirstRuleIsRefusedWithANotice) {

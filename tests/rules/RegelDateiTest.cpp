@@ -50,12 +50,17 @@ TEST(RegelDatei, DamagedTexts) {
     EXPECT_EQ(liste.anzahl(), 0);
 }
 
-TEST(RegelDatei, OnlyTheFirstFiftyRulesAreRead) {
-    QByteArray text = "60\r\n";
-    for (int i = 0; i < 60; ++i)
+QByteArray regeln_text(int anzahl) {
+    QByteArray text = QByteArray::number(anzahl) + "\r\n";
+    for (int i = 0; i < anzahl; ++i)
         text += "r" + QByteArray::number(i) + "\r\n{G" + QByteArray::number(i) + "}\r\n*.x\r\n";
+    return text;
+}
+
+TEST(RegelDatei, OnlyTheFirstFiftyRulesAreRead) {
     qib::TSonderregelListe liste;
-    ASSERT_EQ(qib::regeldatei_lesen(text, liste), RegelDateiStatus::Geladen);
+    ASSERT_EQ(qib::regeldatei_lesen(regeln_text(50), liste), RegelDateiStatus::Geladen);
+    ASSERT_EQ(qib::regeldatei_lesen(regeln_text(60), liste), RegelDateiStatus::ZuViele);
     EXPECT_EQ(liste.anzahl(), 50);
     EXPECT_EQ(liste[49].Name, "r49");
 }
@@ -83,6 +88,22 @@ TEST_F(RegelSpeicherTest, ADamagedFileIsKeptUntilThereAreNewRules) {
     speicher.speicher_regeln(pfad);
     EXPECT_EQ(qib::lies_datei(pfad), "1\r\nneu\r\n{G}\r\n*.n\r\n");
     EXPECT_EQ(qib::lies_datei(pfad + ".defekt"), "kaputt\r\n");
+}
+
+TEST_F(RegelSpeicherTest, AFileWithMoreThanFiftyRulesIsNeverSavedOver) {
+    qib::schreibe_datei_atomar(pfad, regeln_text(51));
+    EXPECT_EQ(speicher.lade_regeln(pfad), RegelDateiStatus::ZuViele);
+    speicher.Sonderregeln.loeschen(0);
+    speicher.Sonderregeln.hinzufuegen("neu", "*.n");
+    speicher.speicher_regeln(pfad);
+    EXPECT_EQ(qib::lies_datei(pfad), regeln_text(51));
+    EXPECT_FALSE(qib::datei_existiert(pfad + ".defekt"));
+
+    // Another file loaded afterwards is saved as usual.
+    qib::schreibe_datei_atomar(pfad, beispiel);
+    EXPECT_EQ(speicher.lade_regeln(pfad), RegelDateiStatus::Geladen);
+    speicher.speicher_regeln(pfad);
+    EXPECT_EQ(qib::lies_datei(pfad), beispiel);
 }
 
 TEST_F(RegelSpeicherTest, AFileThatCannotBeOpenedIsNeverOverwritten) {

@@ -54,6 +54,9 @@ TEST(Sonderregeln, EditorInputChecks) {
     liste.hinzufuegen("\xc3\x84rger", "*.x"); // Ärger
     const QByteArray beide = "Bitte füllen Sie beide Eingabefelder aus.";
     const QByteArray doppelt = "Der Regelname existiert bereits. Bitte wählen Sie einen anderen.";
+    const QByteArray umbruch = "Der Name und die Regel dürfen keinen Zeilenumbruch enthalten. "
+                               "Bitte geben Sie jedes Muster durch Semikolon getrennt in einer "
+                               "Zeile ein.";
     struct {
         const char *name, *regel;
         bool bearbeiten;
@@ -67,6 +70,11 @@ TEST(Sonderregeln, EditorInputChecks) {
         {" BAK", "*.x", false, std::nullopt},          // blanks take part
         {"BAK", "*.x", true, std::nullopt},            // no name check while editing
         {"", "", true, beide},
+        {"neu", " ; ;", false, beide},                // pieces, but none names a file
+        {"neu", "*.doc\n*.xls", false, umbruch},      // a pasted list
+        {"neu", "*.doc\r", false, umbruch},
+        {"neu\r\n", "*.x", false, umbruch},
+        {"BAK\n", "*.x", true, umbruch},               // also while editing
     };
     for (const auto& f : faelle)
         EXPECT_EQ(qib::pruefe_regel_eingabe(liste, f.name, f.regel, f.bearbeiten), f.hinweis)
@@ -78,11 +86,15 @@ TEST(Sonderregeln, RegelInMasken) {
         const char* muster;
         QList<QByteArray> erwartet;
     } const faelle[] = {
-        {";*.a;;*.b;", {"/d/X/", "/d/X/*.a", "/d/X/", "/d/X/*.b"}},
+        // An empty piece is no pattern: never the folder itself, which would take every file.
+        {";*.a;;*.b;", {"/d/X/*.a", "/d/X/*.b"}},
         {"*.doc;*.xls", {"/d/X/*.doc", "/d/X/*.xls"}},
-        {"*.doc; *.xls", {"/d/X/*.doc", "/d/X/ *.xls"}},
-        {"*.tmp ;", {"/d/X/*.tmp "}},
-        {";", {"/d/X/"}},
+        // Blanks around a piece are typing.
+        {"*.doc; *.xls", {"/d/X/*.doc", "/d/X/*.xls"}},
+        {"*.tmp ;", {"/d/X/*.tmp"}},
+        {" \t*.a b \t", {"/d/X/*.a b"}},
+        {";", {}},
+        {" ; ;", {}},
         {"", {}},
     };
     for (const auto& f : faelle) {
@@ -105,6 +117,10 @@ TEST(Sonderregeln, MasksOfABackupRun) {
               (QList<QByteArray>{"/d/*.doc", "/d/*.xls"}));
     EXPECT_EQ(qib::ausschluss_masken(liste, "", "/d/"), QList<QByteArray>{});
     EXPECT_EQ(qib::ausschluss_masken(liste, weg, "/d/"), QList<QByteArray>{});
+
+    // A leading semicolon in an exclusion once excluded the whole folder.
+    liste.hinzufuegen("Weg", ";*.tmp");
+    EXPECT_EQ(qib::ausschluss_masken(liste, liste[1].Guid, "/d/"), QList<QByteArray>{"/d/*.tmp"});
 }
 
 } // namespace

@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Ketten, Vererbung,
                                            Kette{"ChainEndsAtPathOnlyNode", "PIPI", -1},
                                            Kette{"ChainEndsAtTheTop", "III", -1},
                                            Kette{"PathOnlyNodeReturnsItself", "PP", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(Vererbung, DefaultEntryAlwaysAppliesToItselfEvenWhenItInherits) {
     FolderTree baum(PathStyle::posix());

@@ -80,9 +80,9 @@ TEST(Updatepruefung, WhenTheAutomaticCheckIsDue) {
         {"31 days ago", false, jetzt - 31, "", true},
         {"31 days ago, started with /archive", false, jetzt - 31, "/archive", false},
         {"never checked (no user.ini values)", false, 0.0, "", true},
-        {"never search", false, NieSuchen, "", false},
+        {"never search", false, NieSuchenWert, "", false},
         {"by hand within 30 days", true, jetzt - 1, "", true},
-        {"by hand after never search", true, NieSuchen, "/archive", true},
+        {"by hand after never search", true, NieSuchenWert, "/archive", true},
     };
     for (const auto& fall : faelle)
         EXPECT_EQ(update_faellig(fall.vonHand, fall.letzte, jetzt, fall.argument), fall.faellig)
@@ -98,7 +98,7 @@ TEST(Updatepruefung, EachAnswerOfTheQuestion) {
     } faelle[] = {
         {Updatefrage::JetztSuchen, jetzt, true},
         {Updatefrage::SpaeterSuchen, jetzt, false},
-        {Updatefrage::NieSuchen, NieSuchen, false},
+        {Updatefrage::NieSuchen, NieSuchenWert, false},
         {Updatefrage::Geschlossen, 123.0, false},
     };
     for (const auto& fall : faelle) {

@@ -2,6 +2,7 @@
 // the test starts: the request line and headers, each kind of reply in Tfrmupdate, the two
 // notices for a missing server and for an error status, the last-check rules with a set clock,
 // and the refusal of a download address that is not http or https.
+#include "config/DatumZeit.h"
 #include "config/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
@@ -16,6 +17,9 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -130,12 +134,14 @@ TEST_F(Update, TheRequestAndAnUpdateWithQuotedItems) {
     form.Button8->click();
 
     ASSERT_EQ(server.Anfragen.size(), 1);
-    const QList<QByteArray> kopf = server.Anfragen[0].split('\n');
-    EXPECT_EQ(kopf[0].trimmed(), "GET /qib/get_version.php?major=1&build=" +
-                                     build_nummer(installierte_version()) + " HTTP/1.1");
-    EXPECT_TRUE(kopf.contains("User-Agent: Mozilla/3.0 (compatible)\r"));
-    EXPECT_TRUE(
-        kopf.contains("Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r"));
+    // The request line, the host, the two values the server expects and nothing else (no
+    // Accept-Language that would tell the server more than the version).
+    EXPECT_EQ(server.Anfragen[0].split('\n'),
+              (QList<QByteArray>{"GET /qib/get_version.php?major=1&build=" +
+                                     build_nummer(installierte_version()) + " HTTP/1.0\r",
+                                 "Host: " + server.host() + "\r",
+                                 "User-Agent: Mozilla/3.0 (compatible)\r",
+                                 "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*"}));
 
     EXPECT_EQ(anzeige.was, "Es ist eine neue Version verfügbar!");
     EXPECT_EQ(anzeige.installiert, installiert);
@@ -204,6 +210,34 @@ TEST_F(Update, AnErrorStatusOrNoServerGiveTheTwoNotices) {
     EXPECT_EQ(dialoge.protokoll(), (QStringList{"modal: frmupdateask", hinweise}));
 }
 
+TEST_F(Update, TheAutomaticCheckWaitsForTheShownWindow) {
+    // A server that takes the connection and never answers; it notes whether the main window
+    // was on the screen when the request came, then lets the request fail.
+    QTcpServer stumm;
+    stumm.listen(QHostAddress::LocalHost, 0);
+    qputenv("QIB_UPDATE_HOST", "127.0.0.1:" + QByteArray::number(stumm.serverPort()));
+    bool sichtbarBeiAnfrage = false;
+    QObject::connect(&stumm, &QTcpServer::newConnection, &stumm, [&] {
+        sichtbarBeiAnfrage = form.windowHandle()->isExposed();
+        QTimer::singleShot(200, stumm.nextPendingConnection(), &QTcpSocket::close);
+    });
+    // Due: the last check (now, as user.ini has none) is 40 days before the clock.
+    jetzt = zu_tdatetime(QDateTime::currentDateTime()) + 40;
+    // The new configuration's wizard, closed, comes with the show itself.
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
+    fragen_antworten(Tfrmupdateask::JetztSuchen);
+    dialoge.bei_modal([](QDialog&) { return int(QDialog::Accepted); });
+
+    form.show();
+    EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: frmWizard"})
+        << "the update check asked before the window was shown";
+    for (int i = 0; i < 100 && dialoge.protokoll().size() < 3; ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(dialoge.protokoll().value(1), "modal: frmupdateask");
+    EXPECT_TRUE(dialoge.protokoll().value(2).contains("Es konnte keine Verbindung"));
+    EXPECT_TRUE(sichtbarBeiAnfrage);
+}
+
 TEST_F(Update, TheThirtyDayRuleAtStart) {
     // 29 days: no question at start, but "&Öffnen" still asks.
     letzte() = jetzt - 29;
@@ -237,7 +271,7 @@ TEST_F(Update, NeverSearchAndTheCloseBox) {
 
     fragen_antworten(Tfrmupdateask::NieSuchen);
     form.pruefe_update(false);
-    EXPECT_EQ(letzte(), NieSuchen);
+    EXPECT_EQ(letzte(), NieSuchenWert);
     jetzt += 400;
     form.pruefe_update(false);
     EXPECT_EQ(dialoge.protokoll(), (QStringList{"modal: frmupdateask", "modal: frmupdateask"}));

@@ -13,12 +13,14 @@
 #include "tree/FolderTree.h"
 #include "wizard/frmWizard.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -147,10 +149,10 @@ TEST_F(Assistent, FinishAddsTheFolderWithItsSubfoldersAndSetsTheTarget) {
     dialoge.ordner_abbrechen();
     wizard.btnTarget->click();
     EXPECT_FALSE(wizard.NextButton->isEnabled());
-    // The target need not exist.
-    dialoge.ordner("/mnt/sicherung");
+    // The target need not exist, nor be named in UTF-8 (Latin-1 "é").
+    dialoge.ordner("/mnt/sicherung\xe9");
     wizard.btnTarget->click();
-    EXPECT_EQ(wizard.edTarget->text(), "/mnt/sicherung/QIBSave/");
+    EXPECT_EQ(wizard.edTarget->pfad(), "/mnt/sicherung\xe9/QIBSave/");
     EXPECT_TRUE(wizard.NextButton->isEnabled());
     weiter();
     EXPECT_EQ(seite(), "Finish");
@@ -160,7 +162,7 @@ TEST_F(Assistent, FinishAddsTheFolderWithItsSubfoldersAndSetsTheTarget) {
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_TRUE(wizard.isEnabled());
-    EXPECT_EQ(form.edTargetPath->text(), "/mnt/sicherung/QIBSave/");
+    EXPECT_EQ(form.zustand().Zielpfad, "/mnt/sicherung\xe9/QIBSave/");
     FolderNode* tief = nullptr;
     form.baum().alle_knoten([&](FolderNode* knoten) {
         if (knoten->Caption == "tief" && knoten->parent() && knoten->parent()->Caption == "unter")
@@ -208,6 +210,19 @@ TEST_F(Assistent, EscapeAsksLikeCancel) {
     EXPECT_EQ(wizard.result(), QDialog::Rejected);
 }
 
+TEST_F(Assistent, EnterMovesOnWhereverTheFocusIs) {
+    QTest::keyClick(&wizard, Qt::Key_Return);
+    EXPECT_EQ(seite(), "Uebersicht");
+    for (QPushButton* knopf : {wizard.BackButton, wizard.CancelButton}) {
+        EXPECT_FALSE(knopf->autoDefault()) << knopf->objectName().toStdString();
+        QTest::keyClick(knopf, Qt::Key_Return);
+    }
+    EXPECT_EQ(seite(), "Ziel");
+    EXPECT_TRUE(dialoge.protokoll().isEmpty()) << "Abbrechen asked";
+    // The preselected source is a folder that exists: the documents folder, else the home.
+    EXPECT_TRUE(QFileInfo(wizard.edSaveDir->text()).isDir());
+}
+
 TEST_F(Assistent, StartenTurnsBackToTheFirstPage) {
     weiter(2);
     wizard.hide();
@@ -221,12 +236,20 @@ TEST_F(Assistent, StartenTurnsBackToTheFirstPage) {
 }
 
 TEST_F(Assistent, HelpLinks) {
+    // Each link is the word "Onlinehilfe" inside its sentence.
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(wizard.lbHilfeZiel->text()).toPlainText(),
+              QString::fromUtf8("Bitte beachten Sie die Hinweise in der Onlinehilfe zur Auswahl "
+                                "des Sicherungsverzeichnisses."));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(wizard.lbHilfeFertig->text()).toPlainText(),
+              QString::fromUtf8("Bei den erweiterten Konfigurationsmöglichkeiten hilft Ihnen auch "
+                                "die Onlinehilfe weiter."));
+
     QStringList themen;
     wizard.HilfeZeigen = [&](const QByteArray& thema) { themen << QString::fromUtf8(thema); };
     wizard.HilfeVerfuegbar = [] { return true; };
     emit wizard.lbHilfeZiel->linkActivated("#");
     emit wizard.lbHilfeFertig->linkActivated("#");
-    EXPECT_EQ(themen, (QStringList{"ziel_sicherungspfad.htm", ""}));
+    EXPECT_EQ(themen, (QStringList{"ziel_sicherungspfad.htm", "index.htm"}));
 
     // Without help pages the user may open the viewer's download page.
     wizard.HilfeVerfuegbar = [] { return false; };
@@ -237,6 +260,17 @@ TEST_F(Assistent, HelpLinks) {
     emit wizard.lbHilfeFertig->linkActivated("#");
     EXPECT_EQ(geoeffnet, QStringList{TfrmWizard::HilfeDownloadseite});
     EXPECT_EQ(themen.size(), 2);
+}
+
+TEST_F(Assistent, FinishPageLinkOpensTheHelpStartPageThroughTheProgramsHelp) {
+    fenster.hilfe.Ordner = daten.pfad();
+    QStringList seiten;
+    fenster.hilfe.Oeffnen = [&](const QUrl& adresse) {
+        seiten << adresse.toLocalFile();
+        return true;
+    };
+    wizard.lbHilfeFertig->linkActivated("#");
+    EXPECT_EQ(seiten, QStringList{QString::fromUtf8(daten.pfad() + "index.htm")});
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 //                         file operation (write or pwrite to a regular file, ftruncate, fsync,
 //                         fdatasync, rename, renameat, unlink, copy_file_range, fallocate),
 //                         so that a crash can be placed at any chosen point of a run.
+//   QIB_SIGNAL_AT=n       the process sends itself the signal QIB_SIGNAL (default SIGTERM) just
+//                         before its n-th changing file operation: the system's request to end
+//                         arriving at a chosen point of a run.
 //   QIB_COUNT_FILE=path   at exit the number of changing file operations is written there, to
 //                         spread the kill points over a whole run.
 //   QIB_FULL_DIR=dir      writes to files below dir fail with ENOSPC once QIB_FULL_BYTES bytes
@@ -44,9 +47,13 @@ std::atomic<long> VolleBytes{0};
 // Counts one changing operation and dies when it is the chosen one.
 void aenderung() {
     static const long killBei = zahl("QIB_KILL_AT", 0);
+    static const long signalBei = zahl("QIB_SIGNAL_AT", 0);
+    static const int signal = int(zahl("QIB_SIGNAL", SIGTERM));
     const long nummer = ++Aenderungen;
     if (killBei > 0 && nummer == killBei)
         ::raise(SIGKILL);
+    if (signalBei > 0 && nummer == signalBei)
+        ::raise(signal);
 }
 
 bool regulaere_datei(int fd) {
