@@ -7,8 +7,9 @@
 //
 // Such a child has no QApplication: the program runs on Qt's core application, where the
 // construction of any widget ends the process with a fatal error. Every run below that ends
-// normally has therefore built no widget, and the comparison with the windowed run shows that
-// it does the same work all the same.
+// normally has therefore built no widget; one of them counts the widgets outright (with the
+// windowed start as the count's own check), and the comparison with the windowed run shows
+// that it does the same work all the same.
 #include "archive/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "config/IniDatei.h"
@@ -85,7 +86,9 @@ struct OhneBildschirm : ::testing::Test {
         form.speicher_einstellungen();
     }
 
-    Ergebnis starten(const QStringList& argumente) const {
+    // zusatz: further variables of the child's environment.
+    Ergebnis starten(const QStringList& argumente,
+                     const QMap<QString, QString>& zusatz = {}) const {
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             umgebung.remove(name);
@@ -94,6 +97,8 @@ struct OhneBildschirm : ::testing::Test {
         umgebung.insert("XDG_RUNTIME_DIR", QString::fromUtf8(temp.pfad() + "laufzeit"));
         umgebung.insert("QIB_PROGRAMMORDNER", QString::fromUtf8(programm));
         umgebung.insert("QIB_SHUTDOWN_LOG", QString::fromUtf8(protokoll));
+        for (auto wert = zusatz.begin(); wert != zusatz.end(); ++wert)
+            umgebung.insert(wert.key(), wert.value());
         QProcess kind;
         kind.setProcessEnvironment(umgebung);
         kind.start(QIB_BIN_DIR "/qibarchiver", argumente);
@@ -179,6 +184,26 @@ TEST_F(OhneBildschirm, ArchiveWithoutADisplayDoesWhatTheWindowsDo) {
     EXPECT_TRUE(stand() == mitFenstern);
     EXPECT_EQ(stand().gespeichert, mitFenstern.gespeichert);
     EXPECT_EQ(stand().log, mitFenstern.log);
+}
+
+TEST_F(OhneBildschirm, ArchiveWithoutADisplayBuildsNoWidget) {
+    konfiguration(ziel);
+    const QByteArray zaehlung = temp.pfad() + "widgets";
+    const auto gezaehlt = [&](const QMap<QString, QString>& zusatz) {
+        ::unlink(zaehlung.constData());
+        QMap<QString, QString> umgebung = zusatz;
+        umgebung.insert("LD_PRELOAD", QIB_WIDGETZAEHLER);
+        umgebung.insert("QIB_WIDGETZAEHLER", QString::fromUtf8(zaehlung));
+        const Ergebnis ergebnis = starten({"/archive"}, umgebung);
+        EXPECT_EQ(ergebnis.status, 0) << ergebnis.fehlerausgabe.constData();
+        // No file: the count did not end normally, or could not hook itself in.
+        return existiert(zaehlung) ? datei_lesen(zaehlung).trimmed().toInt() : -1;
+    };
+    EXPECT_EQ(gezaehlt({}), 0);
+    EXPECT_EQ(archive().size(), 1);
+    // The count sees widgets where they are built: on a platform that can show windows the
+    // same start builds every window.
+    EXPECT_GT(gezaehlt({{"QT_QPA_PLATFORM", "minimal"}}), 17);
 }
 
 TEST_F(OhneBildschirm, ArchiveBacksUpAPreparedConfiguration) {
