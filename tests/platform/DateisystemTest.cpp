@@ -1,5 +1,6 @@
-// Guards the write test of a target folder: it makes the missing folders, leaves nothing
-// behind, and fails where no file can be created.
+// Guards the platform's file system where the runs and the settings files use it: removing a
+// file by its byte name, and the write test of a target folder, which makes the missing
+// folders, leaves nothing behind and fails where no file can be created.
 #include "platform/Dateisystem.h"
 
 #include "config/DateiZugriff.h"
@@ -10,6 +11,19 @@
 #include <unistd.h>
 
 namespace {
+
+TEST(Dateisystem, LoeschenRemovesAFileByItsByteName) {
+    qibtest::TempOrdner basis;
+    const qib::Dateisystem& dateisystem = qib::Dateisystem::echt();
+    const QByteArray datei = basis.pfad() + "Archiv\xff.zip";
+    dateisystem.schreiben_atomar(datei, "x", qib::Lesbarkeit::Privat);
+    EXPECT_EQ(dateisystem.lesen(datei), QByteArray("x"));
+    EXPECT_TRUE(dateisystem.loeschen(datei));
+    EXPECT_EQ(dateisystem.lesen(datei), std::nullopt);
+    EXPECT_FALSE(dateisystem.loeschen(datei));
+    // A folder is no file to remove.
+    EXPECT_FALSE(dateisystem.loeschen(basis.pfad()));
+}
 
 TEST(Dateisystem, SchreibtestCreatesTheFolderAndLeavesNoFile) {
     qibtest::TempOrdner basis;
