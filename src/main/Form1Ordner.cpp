@@ -8,6 +8,7 @@
 #include "main/FrmWait.h"
 #include "wizard/frmWizard.h"
 #include "main/Ordnerseite.h"
+#include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 #include "tree/FolderTreeModel.h"
 
@@ -142,7 +143,7 @@ void TForm1::ordner_entfernen() {
             Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;
     for (const QByteArray& archiv : archive)
-        ::unlink(archiv.constData());
+        baum_.dateisystem().loeschen(archiv);
     baum_.knoten_entfernen(knoten);
 }
 

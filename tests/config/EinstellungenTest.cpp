@@ -6,7 +6,7 @@
 #include "config/FrmConfig.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/GespeichertesPasswort.h"

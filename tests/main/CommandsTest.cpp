@@ -3,7 +3,7 @@
 // start), the desktop link, the folder information, the help links of every window and the
 // toolbar's help, and the about dialog. Entries and links go to a temporary home.
 #include "archive/Archivbenennung.h"
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "config/FrmConfig.h"
 #include "config/IniDatei.h"
 #include "main/Fenster.h"
