@@ -49,9 +49,10 @@ private:
 
 // Waits on `changed` (with `lock` held) until done() holds, ticking the reporter every 100 ms
 // meanwhile, so that the caller can stop a long wait for the worker threads; false when it did.
+// (The workers wait on their stop token too, hence std::condition_variable_any.)
 template <typename Done>
-bool waitTicking(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Reporter& reporter,
-                 Done&& done)
+bool waitTicking(std::unique_lock<std::mutex>& lock, std::condition_variable_any& changed,
+                 Reporter& reporter, Done&& done)
 {
     while (!done()) {
         if (changed.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
