@@ -5,10 +5,13 @@
 #include "ZipLibTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <numeric>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 using namespace qib::ziplibtest;
 
@@ -542,6 +545,16 @@ TEST_F(ZipLibTest, MoveDeletesAddedFilesAfterSuccess)
     EXPECT_FALSE(fs::exists(src + "/a.txt"));
     ASSERT_EQ(extract(), 1);
     EXPECT_EQ(readFile(restore + "/src/a.txt"), "a");
+}
+
+// ctest runs the round trips, progress and stop cases again under the fault shim with
+// QIB_NO_THREADS=1: every pool then does its work on the calling thread. This case proves that
+// the threads were really refused there.
+TEST(ZipLibWithoutThreads, ThreadsAreRefused)
+{
+    if (std::getenv("QIB_NO_THREADS") == nullptr)
+        GTEST_SKIP() << "runs under the fault shim with QIB_NO_THREADS=1";
+    EXPECT_THROW(std::thread([] {}).join(), std::system_error);
 }
 
 TEST(ZipLibInterface, RefusesRecordsWithoutCheckValueAndReportsVersion)
