@@ -554,11 +554,14 @@ TEST_F(ZipLibTest, MoveDeletesAddedFilesAfterSuccess)
 // Nothing thrown inside an operation crosses the C interface: out of memory comes as
 // QIB_ERR_MEMORY, any other fault as QIB_ERR_INTERNAL (before, a write error, or the end of the
 // process for what is not a std::exception), and an archive being written stays as it was.
-// The faults come from the callback, the one place where a test can throw inside the library.
+// The faults come from the callback, the one place where a test can throw inside the library:
+// at the first progress report, which comes from inside the extraction of a file when the
+// calling thread does the work itself (under the fault shim without threads).
 TEST_F(ZipLibTest, FaultsInsideAnOperationEndItWithTheirCode)
 {
     writeFile(src + "/a.txt", "alt");
-    ASSERT_EQ(add(), 1);
+    writeFile(src + "/c.txt", sampleText(300000, 6));
+    ASSERT_EQ(add(), 2);
     const std::string old = readFile(archive);
     writeFile(src + "/b.txt", sampleText(300000, 5));
     struct Case {
@@ -578,7 +581,7 @@ TEST_F(ZipLibTest, FaultsInsideAnOperationEndItWithTheirCode)
             log.calls.clear();
             bool thrown = false;
             log.answer = [&](CallbackRecord& r) {
-                if (r.ActionCode == QIB_ACTION_FILE_START && !std::exchange(thrown, true))
+                if (r.ActionCode == QIB_ACTION_BYTES_DONE && !std::exchange(thrown, true))
                     c.fault();
                 return false;
             };
@@ -588,7 +591,7 @@ TEST_F(ZipLibTest, FaultsInsideAnOperationEndItWithTheirCode)
             EXPECT_EQ(messages.back().error, c.code) << log.dump();
             EXPECT_EQ(messages.back().text, c.text);
             EXPECT_EQ(readFile(archive), old);
-            EXPECT_FALSE(fs::exists(restore + "/src/a.txt"));
+            EXPECT_FALSE(fs::exists(restore + "/src/c.txt"));
             EXPECT_FALSE(namesBelowContain(temp.path(), ".qibtmp-"));
             EXPECT_FALSE(namesBelowContain(temp.path(), ".qibunz-"));
         }

@@ -83,10 +83,15 @@ void FileJobRunner::runFrontHere(const std::function<bool(uint64_t)>& progress)
     slot.started = true;
     if (!callerDecoder_)
         callerDecoder_.emplace();
-    run(slot, *callerDecoder_, [&slot, &progress](uint64_t bytes) {
-        slot.cancelled = slot.cancelled || progress(bytes);
-        return slot.cancelled;
-    });
+    try {
+        run(slot, *callerDecoder_, [&slot, &progress](uint64_t bytes) {
+            slot.cancelled = slot.cancelled || progress(bytes);
+            return slot.cancelled;
+        });
+    } catch (...) {
+        slot.done = true; // what it made goes with the slot; nothing waits for it then
+        throw;
+    }
     slot.done = true;
 }
 
