@@ -70,14 +70,14 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         View.schliessen();
         return;
     }
-    if (ModusSichern && Config.PasswortUnlesbar) {
+    if (Modus == Laufmodus::Sichern && Config.PasswortUnlesbar) {
         Notices.AddEvent(SicherungOhnePasswortHinweis, HinweisArt::Fehler);
         Notices.ShowEvents();
         Abbruch = true;
         View.schliessen();
         return;
     }
-    if (ModusSichern && !schreibtest(Config.Zielpfad)) {
+    if (Modus == Laufmodus::Sichern && !schreibtest(Config.Zielpfad)) {
         // Abbruch keeps its value: in the command-line mode a requested shutdown still follows.
         Notices.AddEvent("Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2);
         Notices.ShowEvents();
@@ -88,7 +88,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     Gelaufen = true;
     Zaehler = 0;
     Abbruch = false;
-    if (ModusWiederherstellen)
+    if (Modus == Laufmodus::Wiederherstellen)
         archive_wiederherstellen(true);
     else
         baum_durchlaufen(true);
@@ -97,7 +97,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     EntirePosition = 0;
     View.pbArchiveEntire(EntireMaximum, EntirePosition);
 
-    if (ModusWiederherstellen) {
+    if (Modus == Laufmodus::Wiederherstellen) {
         archive_wiederherstellen(false);
     } else {
         baum_durchlaufen(false);
@@ -122,14 +122,14 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         Notices.AddEvent("Fehler bei " + f.pfad + ": " + f.meldung, 2);
     if (Abbruch)
         Notices.AddEvent("Der Vorgang wurde abgebrochen!", 2);
-    else if (!ModusSichern && !ModusWiederherstellen)
+    else if (Modus == Laufmodus::Aufraeumen)
         Notices.AddEvent("Die Sicherung wurde aufgeräumt.", 0);
     Notices.ShowEvents();
     View.schliessen();
 }
 
 void ArchiveRun::baum_durchlaufen(bool count_only) {
-    const bool cleanup = !ModusSichern && !ModusWiederherstellen;
+    const bool cleanup = Modus == Laufmodus::Aufraeumen;
     // The successor is taken after the node's work: a new-subfolder search adds children
     // below the current node, and they are to be visited in the same pass.
     for (FolderNode* node = erster_knoten(Tree); node; node = naechster_knoten(Tree, node)) {
@@ -139,7 +139,7 @@ void ArchiveRun::baum_durchlaufen(bool count_only) {
             const TFolderSettings& e = Tree.wirksame_einstellungen(node);
             if (cleanup || (!e.PathOnly && !e.NoArchive))
                 ++Zaehler;
-        } else if (ModusSichern) {
+        } else if (Modus == Laufmodus::Sichern) {
             ordner_sichern(node);
         } else if (cleanup) {
             ordner_aufraeumen(node);

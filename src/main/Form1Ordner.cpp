@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSlider>
 #include <QTreeView>
 
@@ -77,7 +76,7 @@ void TForm1::ordner_hinzufuegen() {
     if (!ordner)
         return;
     // The target folder is never backed up, nor anything below it.
-    const QByteArray ziel = zielpfad();
+    const QByteArray& ziel = zustand_.Zielpfad;
     if (baum_.stil().liegt_in(*ordner, ziel)) {
         Hinweise& hinweise = *Fenster::aktuell().noticeForm;
         hinweise.AddEvent("Der Ordner '" + *ordner + "' liegt im Zielordner '" + ziel +
@@ -130,7 +129,7 @@ void TForm1::ordner_entfernen() {
     // The archives of the node and of everything below it go with it, so the user is asked
     // first. Without a target path there are none, and the names would point into the
     // current folder.
-    const QByteArray ziel = zielpfad();
+    const QByteArray& ziel = zustand_.Zielpfad;
     const Archivbenennung benennung(baum_, ziel, zustand_.KonfigName);
     const QList<QByteArray> archive =
         ziel.isEmpty() ? QList<QByteArray>() : archive_des_teilbaums(baum_, benennung, knoten);

@@ -145,7 +145,7 @@ TEST_F(RunCommands, TheStatusLineTellsHowTheLastBackupAndRestoreEnded) {
     const IniDatei ini(programm + "user.ini");
     EXPECT_FALSE(ini.lies("anna", "LetzteSicherung").isEmpty());
     form.lbLaufstatus->clear();
-    form.lade_benutzerdaten();
+    form.laufstatus_zeigen();
     EXPECT_EQ(form.lbLaufstatus->text(), beide);
 }
 

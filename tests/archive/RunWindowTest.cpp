@@ -40,8 +40,7 @@ struct RunWindow : ::testing::Test {
     }
     // A cleanup run, which needs no zip library for folders without archives.
     void aufraeumen() {
-        fenster.Lauf().ModusSichern = false;
-        fenster.Lauf().ModusWiederherstellen = false;
+        fenster.Lauf().Modus = Laufmodus::Aufraeumen;
         kind<QProgressBar>("pbArchiveEntire")->setMaximum(10001);
         fenster.exec();
     }

@@ -162,7 +162,7 @@ TEST_F(Assistent, FinishAddsTheFolderWithItsSubfoldersAndSetsTheTarget) {
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_TRUE(wizard.isEnabled());
-    EXPECT_EQ(form.zielpfad(), "/mnt/sicherung\xe9/QIBSave/");
+    EXPECT_EQ(form.zustand().Zielpfad, "/mnt/sicherung\xe9/QIBSave/");
     FolderNode* tief = nullptr;
     form.baum().alle_knoten([&](FolderNode* knoten) {
         if (knoten->Caption == "tief" && knoten->parent() && knoten->parent()->Caption == "unter")
