@@ -1,6 +1,7 @@
 #include "format/WorkerThreads.h"
 
 #include <system_error>
+#include <utility>
 
 namespace qib::ziplib {
 
@@ -10,7 +11,9 @@ WorkerThreads::WorkerThreads(std::function<void()> onFailure, Starter starter)
         starter_ = [](Work work) { return std::jthread(std::move(work)); };
 }
 
-WorkerThreads::~WorkerThreads() { stop(); }
+WorkerThreads::~WorkerThreads() {
+    stop();
+}
 
 unsigned WorkerThreads::start(unsigned count, const Work& work) {
     // Room first: a thread that ran and could not be kept would be joined at once.
