@@ -79,7 +79,8 @@ public:
 
     // Saves the registry values, user.ini, the settings file and the rules file.
     void speicher_einstellungen();
-    // The target and restore paths: set in the state and shown in their line edits.
+    // The target and restore paths: set in the state (the target with its separator at the
+    // end) and shown in their line edits.
     void zielpfad_setzen(const QByteArray& pfad);
     void basispfad_setzen(const QByteArray& pfad);
 

@@ -7,7 +7,6 @@
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
-#include "main/Zielordner.h"
 #include "password/frmSetPassword.h"
 #include "platform/Dialogs.h"
 

@@ -5,7 +5,6 @@
 
 #include "archive/frmArchive.h"
 #include "background/Hintergrundsteuerung.h"
-#include "config/Konfigurationen.h"
 #include "main/Fenster.h"
 #include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Registry.h"

@@ -14,6 +14,7 @@
 #include "archive/frmArchive.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
+#include "event/HinweisAblage.h"
 #include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
@@ -236,6 +237,11 @@ TEST_F(OhneBildschirm, FailedFolderGivesStatus2AndTheShutdownStillFollows) {
     EXPECT_TRUE(zeilen[1].startsWith("Fehler: Fehler bei " + daten + ": "))
         << zeilen[1].constData();
     EXPECT_EQ(datei_lesen(protokoll), QByteArray("8\n"));
+    // Kept for the next interactive start, as the notices of every unattended run.
+    const QList<HinweisListe::Hinweis> behalten = HinweisAblage::im_programmordner().lesen();
+    ASSERT_EQ(behalten.size(), 1);
+    EXPECT_TRUE(behalten[0].Text.startsWith("Fehler bei " + daten + ": "));
+    EXPECT_EQ(behalten[0].Art, Fehler);
 }
 
 TEST_F(OhneBildschirm, NoticesOfRunsThatDoNotTakePlaceGiveStatus1) {
