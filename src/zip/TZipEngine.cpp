@@ -508,6 +508,10 @@ void TZipEngine::handleLibraryMessage(const CallbackRecord& record, const QByteA
         m_lastErrorCode = record.ErrorCode & 0xFF;
         if (m_lastErrorCode == QIB_ERR_ABORTED && !m_eventErrorText.isEmpty())
             m_lastMessage = "Exception in Event " + m_eventErrorText;
+        // A fault of the library itself ends the operation as an exception out of it would;
+        // the user reads it so, followed by the library's own words.
+        if (m_lastErrorCode == QIB_ERR_INTERNAL)
+            m_lastMessage = ZipMessages::text(record.IsZipAction != 0 ? 10101 : 10501) + ' ' + text;
         m_lastLibraryCode = record.ErrorCode;
     }
     if (OnMessage)

@@ -227,6 +227,22 @@ TEST_F(FakeLibraryTest, LibraryMessages) {
     EXPECT_EQ(engine.LastLibraryCode(), 1025);
 }
 
+// A fault inside a library reads as an exception out of it would, with the library's words.
+TEST_F(FakeLibraryTest, InternalErrorOfALibraryIsNamedAsAFatalError) {
+    script({"callback 4 19 0 Interner Fehler: Index 7", "return 0"});
+    backupSettings();
+    addFiles();
+    const QByteArray zip = "Fataler Fehler in QIBZIP: Aktion abgebrochen! Interner Fehler: Index 7";
+    EXPECT_EQ(messages.last(), std::make_pair(int(QIB_ERR_INTERNAL), zip));
+    EXPECT_EQ(engine.LastMessage(), zip);
+    EXPECT_EQ(engine.LastErrorCode(), QIB_ERR_INTERNAL);
+    engine.setZipFileName(archive);
+    extractFiles();
+    EXPECT_EQ(engine.LastMessage(),
+              "Fataler Fehler in QIBUNZ: Aktion abgebrochen! Interner Fehler: Index 7");
+    EXPECT_EQ(engine.LastLibraryCode(), QIB_ERR_INTERNAL);
+}
+
 TEST_F(FakeLibraryTest, PasswordAnswers) {
     struct Case {
         const char* name;

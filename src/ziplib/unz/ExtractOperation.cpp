@@ -361,8 +361,6 @@ void ExtractOperation::reportNext()
         if (--queued->second == 0)
             queuedNames_.erase(queued);
     }
-    if (job->failure)
-        std::rethrow_exception(job->failure);
     if (job->refusal) {
         const Refusal& r = *job->refusal;
         skip(*job->entry, r.type, r.code, r.sysError, r.why);
