@@ -1,6 +1,6 @@
 // The benchmark harness's helper. QIB_PROGRAMMORDNER and XDG_CONFIG_HOME name the benchmark's
-// configuration folders (bench/run.py sets them); the runs go through the same windows and
-// drivers as the program's buttons, with the dialogs of a start without a display.
+// configuration folders (bench/run.py sets them); the runs go through the same loader and run
+// engine as the program's buttons and "/archive" without a display, on the console.
 //
 //   qib_bench_tool einrichten <target> <restore base> <level> <folder>...
 //       writes the settings file with the folders, user.ini with the target and restore paths
@@ -10,17 +10,14 @@
 //   qib_bench_tool einstellungen <nodes> <file>
 //       saves and loads a settings file of a tree with that many nodes; prints
 //       "<save seconds> <load seconds>"
-#include "archive/frmArchive.h"
-#include "main/Fenster.h"
-#include "main/Form1.h"
+#include "archive/RunEngine.h"
+#include "main/Konfigurationslader.h"
 #include "main/Konsole.h"
 #include "tree/TreeViewEx.h"
-#include "zip/TPasswordDlg.h"
 #include "zip/TZipEngine.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 
 #include <cstdio>
 #include <cstring>
@@ -32,37 +29,32 @@ using namespace qib;
 int einrichten(int argc, char** argv) {
     if (argc < 6)
         return 2;
-    Fenster fenster;
-    TForm1& form = *fenster.Form1;
-    form.zustand().KonfigName = "bench";
-    form.zustand().Programmordner = qgetenv("QIB_PROGRAMMORDNER");
-    FolderNode* standard = form.baum().standard_anlegen();
-    form.baum().wirksame_einstellungen(standard).Compression = std::uint8_t(std::atoi(argv[4]));
+    Programmdaten daten;
+    daten.zustand.KonfigName = "bench";
+    daten.zustand.Programmordner = qgetenv("QIB_PROGRAMMORDNER");
+    FolderNode* standard = daten.baum.standard_anlegen();
+    daten.baum.wirksame_einstellungen(standard).Compression = std::uint8_t(std::atoi(argv[4]));
     for (int i = 5; i < argc; ++i)
-        form.baum().pfad_einfuegen(argv[i]);
-    form.edTargetPath->setText(QString::fromUtf8(argv[2]));
-    form.edExtractBase->setText(QString::fromUtf8(argv[3]));
-    form.speicher_einstellungen();
+        daten.baum.pfad_einfuegen(argv[i]);
+    daten.zustand.Zielpfad = argv[2];
+    daten.zustand.Basispfad = argv[3];
+    KonsolenHinweise hinweise;
+    Konfigurationslader(daten.teile(), hinweise, konsolen_haken(daten)).speichern(daten.hintergrund);
     return 0;
 }
 
-// Loads the configuration as the start does and runs the run window in the given mode.
-int lauf(bool wiederherstellen) {
-    KonsolenDialogs dialoge;
-    Fenster fenster;
-    TForm1& form = *fenster.Form1;
-    form.setPlatzierungAktiv(false);
-    form.FormShow();
-    TfrmArchive& fenster_lauf = *fenster.frmArchive;
-    fenster_lauf.BildschirmMitte = true;
-    if (wiederherstellen) {
-        form.btnRestoreClick();
-    } else {
-        fenster_lauf.Lauf().ModusSichern = false;
-        fenster_lauf.Lauf().ModusWiederherstellen = false;
-        fenster_lauf.exec();
-    }
-    return fenster_lauf.Lauf().gelaufen() && !fenster_lauf.Lauf().fehlgeschlagen() ? 0 : 2;
+// Loads the configuration as the start does and runs a run of the given kind on the logic
+// classes, as "/archive" without a display does.
+int lauf(Laufmodus art) {
+    Programmdaten daten;
+    KonsolenHinweise hinweise;
+    if (!Konfigurationslader(daten.teile(), hinweise, konsolen_haken(daten)).laden())
+        return 2;
+    KonsolenAnsicht ansicht;
+    RunEngine engine(daten.baum, daten.regeln.Sonderregeln, ansicht, hinweise);
+    engine.Lauf().Modus = art;
+    engine.Lauf().ausfuehren(laufeinstellungen(daten.zustand));
+    return engine.Lauf().gelaufen() && !engine.Lauf().fehlgeschlagen() ? 0 : 2;
 }
 
 int verzeichnis(const char* archiv) {
@@ -92,11 +84,8 @@ int einstellungen(int knoten, const char* datei) {
             kind->Daten.InheritSettings = 1;
             eltern.push_back(kind);
         }
-    const auto datengroesse = [](TTreeViewEx&, FolderNode*, int& groesse) {
-        groesse = TFolderSettings::Groesse;
-    };
     TTreeViewEx sichern(baum);
-    sichern.OnRequestDataSize = datengroesse;
+    sichern.OnRequestDataSize = &Konfigurationslader::datengroesse;
     QElapsedTimer uhr;
     uhr.start();
     sichern.SaveTreeToFile(datei);
@@ -120,18 +109,15 @@ int einstellungen(int knoten, const char* datei) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("QIB Archiver SE");
-    installZipUi();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("QIB Archiver SE");
     const char* befehl = argc > 1 ? argv[1] : "";
     if (std::strcmp(befehl, "einrichten") == 0)
         return einrichten(argc, argv);
     if (std::strcmp(befehl, "aufraeumen") == 0)
-        return lauf(false);
+        return lauf(Laufmodus::Aufraeumen);
     if (std::strcmp(befehl, "wiederherstellen") == 0)
-        return lauf(true);
+        return lauf(Laufmodus::Wiederherstellen);
     if (std::strcmp(befehl, "verzeichnis") == 0 && argc == 3)
         return verzeichnis(argv[2]);
     if (std::strcmp(befehl, "einstellungen") == 0 && argc == 4)

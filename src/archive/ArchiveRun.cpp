@@ -1,6 +1,5 @@
 #include "archive/ArchiveRun.h"
 
-#include "archive/ArchiveNaming.h"
 #include "password/GespeichertesPasswort.h"
 #include "platform/Dateisystem.h"
 
@@ -70,14 +69,14 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         View.schliessen();
         return;
     }
-    if (ModusSichern && Config.PasswortUnlesbar) {
+    if (Modus == Laufmodus::Sichern && Config.PasswortUnlesbar) {
         Notices.AddEvent(SicherungOhnePasswortHinweis, HinweisArt::Fehler);
         Notices.ShowEvents();
         Abbruch = true;
         View.schliessen();
         return;
     }
-    if (ModusSichern && !schreibtest(Config.Zielpfad)) {
+    if (Modus == Laufmodus::Sichern && !schreibtest(Config.Zielpfad)) {
         // Abbruch keeps its value: in the command-line mode a requested shutdown still follows.
         Notices.AddEvent("Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2);
         Notices.ShowEvents();
@@ -88,7 +87,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     Gelaufen = true;
     Zaehler = 0;
     Abbruch = false;
-    if (ModusWiederherstellen)
+    if (Modus == Laufmodus::Wiederherstellen)
         archive_wiederherstellen(true);
     else
         baum_durchlaufen(true);
@@ -97,7 +96,7 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     EntirePosition = 0;
     View.pbArchiveEntire(EntireMaximum, EntirePosition);
 
-    if (ModusWiederherstellen) {
+    if (Modus == Laufmodus::Wiederherstellen) {
         archive_wiederherstellen(false);
     } else {
         baum_durchlaufen(false);
@@ -122,14 +121,14 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
         Notices.AddEvent("Fehler bei " + f.pfad + ": " + f.meldung, 2);
     if (Abbruch)
         Notices.AddEvent("Der Vorgang wurde abgebrochen!", 2);
-    else if (!ModusSichern && !ModusWiederherstellen)
+    else if (Modus == Laufmodus::Aufraeumen)
         Notices.AddEvent("Die Sicherung wurde aufgeräumt.", 0);
     Notices.ShowEvents();
     View.schliessen();
 }
 
 void ArchiveRun::baum_durchlaufen(bool count_only) {
-    const bool cleanup = !ModusSichern && !ModusWiederherstellen;
+    const bool cleanup = Modus == Laufmodus::Aufraeumen;
     // The successor is taken after the node's work: a new-subfolder search adds children
     // below the current node, and they are to be visited in the same pass.
     for (FolderNode* node = erster_knoten(Tree); node; node = naechster_knoten(Tree, node)) {
@@ -139,7 +138,7 @@ void ArchiveRun::baum_durchlaufen(bool count_only) {
             const TFolderSettings& e = Tree.wirksame_einstellungen(node);
             if (cleanup || (!e.PathOnly && !e.NoArchive))
                 ++Zaehler;
-        } else if (ModusSichern) {
+        } else if (Modus == Laufmodus::Sichern) {
             ordner_sichern(node);
         } else if (cleanup) {
             ordner_aufraeumen(node);
@@ -292,7 +291,7 @@ void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
     const Ordnerzustand zustand = ordner_zustand(node);
     if (e.NoArchive || zustand == Ordnerzustand::Verschwunden) {
         // Carried out even after a cancel; a file that cannot be deleted is passed over.
-        ::unlink(archive.constData());
+        Tree.dateisystem().loeschen(archive);
         return;
     }
     // An unplugged disk or a share that is not mounted keeps its archive as it is; the
@@ -456,7 +455,7 @@ void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, Fold
     const FolderNode* stop = node ? node->parent() : nullptr;
     while (node) {
         if (!ist_standard_eintrag(node))
-            ::unlink(naming.archivdatei(node).constData());
+            tree.dateisystem().loeschen(naming.archivdatei(node));
         node->Daten.ArchiveTag.setText(QByteArray());
         node = node->childCount() > 0 ? node->child(0) : nach_teilbaum(tree, node, stop);
     }

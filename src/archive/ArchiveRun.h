@@ -32,6 +32,10 @@ struct RunConfig {
 // The progress kinds of the zip engine's OnProgress event, in their numeric order.
 enum class RunProgress { FileStart = 0, Bytes = 1, BatchEnd = 2, TotalFiles = 3, TotalSize = 4 };
 
+// What a run does: back up the folders of the tree, restore every archive of the target
+// folder, or clean the archives up (remove what no longer exists).
+enum class Laufmodus { Sichern, Wiederherstellen, Aufraeumen };
+
 // The answers of the cancel dialog.
 enum class CancelAnswer { Ja, Nein, Abbrechen };
 
@@ -45,8 +49,7 @@ public:
     ArchiveRun(const ArchiveRun&) = delete;
     ArchiveRun& operator=(const ArchiveRun&) = delete;
 
-    bool ModusSichern = false;
-    bool ModusWiederherstellen = false;
+    Laufmodus Modus = Laufmodus::Aufraeumen;
     bool Abbruch = false;
     // Nobody watches the run (the command line, the shutdown button, the tray timer): it
     // asks nothing and reports only through notices, so that it never waits for a click.

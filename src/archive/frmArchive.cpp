@@ -3,7 +3,6 @@
 #include "password/frmPassReq.h"
 #include "platform/Dialogs.h"
 #include "platform/Fenstergroesse.h"
-#include "zip/TZipEngine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,113 +21,12 @@
 
 namespace qib {
 
-// ZipEngine1 as the run driver sees it. The engine reports through its message event and
-// LastErrorCode; an operation failed when a message of an error arrived since the archive
-// name was assigned (which resets LastErrorCode), and the first such message tells why.
-class TfrmArchive::EngineAdapter final : public RunZip {
-public:
-    explicit EngineAdapter(TZipEngine& engine) : Engine(engine) {}
-
-    // The engine's OnMessage: nothing is shown during a run, the first error is kept, and so
-    // is every file the library had to pass over.
-    void meldung(int ErrCode, const QByteArray& Message) {
-        const int id = Engine.LastErrorCode();
-        if (ErrCode != 0)
-            Uebergangen.append(Message);
-        if (Erste.isEmpty() && (ErrCode != 0 || (id != 0 && !ist_warnung(id))))
-            Erste = Message;
-    }
-
-    ZipFehler ZipFileName(const QByteArray& archive) override {
-        Erste.clear();
-        Engine.setZipFileName(archive);
-        return ergebnis();
-    }
-    QList<QByteArray> EntryFileNames() const override {
-        QList<QByteArray> names;
-        for (const ZipDirEntry& entry : Engine.Entries())
-            names.append(entry.FileName);
-        return names;
-    }
-    QList<Eintragsstand> Eintragsstaende() const override {
-        QList<Eintragsstand> staende;
-        for (const ZipDirEntry& entry : Engine.Entries())
-            staende.append({entry.FileName, entry.LocalHeaderOffset64, entry.CompressedSize64,
-                            entry.Crc32});
-        return staende;
-    }
-    void Password(const QByteArray& password) override { Engine.Password = password; }
-    ZipFehler AddFiles(const AddJob& job) override {
-        Engine.RootDir = job.RootDir;
-        Engine.AddCompLevel = job.AddCompLevel;
-        Engine.AddOptions.setFlag(AddEncrypt, job.AddEncrypt);
-        Engine.EncryptMethod = job.Verschluesselungsart == Verschluesselung::Aes256
-                                   ? TEncryptMethod::Aes256
-                                   : TEncryptMethod::Classic;
-        Engine.FSpecArgs = job.FSpecArgs;
-        Engine.FSpecArgsExcl = job.FSpecArgsExcl;
-        Uebergangen.clear();
-        Engine.AddFiles();
-        // The library completes the archive without a file it cannot read or that changes
-        // while it is read; that file is not backed up, so the folder counts as failed.
-        return ergebnis_mit_uebergangenen();
-    }
-    ZipFehler DeleteEntries(const QList<QByteArray>& FSpecArgs) override {
-        Engine.FSpecArgs = FSpecArgs;
-        Engine.FSpecArgsExcl.clear();
-        Engine.DeleteEntries();
-        return ergebnis();
-    }
-    ZipFehler ExtractFiles(const QByteArray& RootDir, const QByteArray& ExtrBaseDir) override {
-        Engine.FSpecArgs.clear();
-        Engine.RootDir = RootDir;
-        Engine.ExtrBaseDir = ExtrBaseDir;
-        Engine.ExtractFiles();
-        return ergebnis();
-    }
-    ZipFehler TestFiles(const QList<QByteArray>& FSpecArgs) override {
-        const TExtrOptions options = Engine.ExtrOptions;
-        Engine.ExtrOptions |= ExtrTest;
-        Engine.FSpecArgs = FSpecArgs;
-        Uebergangen.clear();
-        Engine.ExtractFiles();
-        Engine.ExtrOptions = options;
-        // Every entry that does not test clean is reported as passed over.
-        return ergebnis_mit_uebergangenen();
-    }
-    void CancelRequested() override { Engine.CancelRequested = true; }
-
-private:
-    // Warnings of the directory reader and of an unattended extraction, which go on.
-    static bool ist_warnung(int id) { return id == 10203 || id == 10204 || id == 10502; }
-    ZipFehler ergebnis() const {
-        if (Engine.LastErrorCode() == 0 || ist_warnung(Engine.LastErrorCode()))
-            return std::nullopt;
-        return Erste.isEmpty() ? Engine.LastMessage() : Erste;
-    }
-
-    ZipFehler ergebnis_mit_uebergangenen() const {
-        if (const ZipFehler fehler = ergebnis())
-            return fehler;
-        if (!Uebergangen.isEmpty())
-            return Uebergangen.join("; ");
-        return std::nullopt;
-    }
-
-    TZipEngine& Engine;
-    QByteArray Erste;
-    QList<QByteArray> Uebergangen;
-};
-
 TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,
                          QWidget* parent)
     : QDialog(parent), lbDescrib_(new QLabel("Initialisiere...")),
       lbActions_(new QLabel), pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
       Button1_(new QPushButton("&Abbrechen")), Nachtrag(new QTimer(this)),
-      ZipEngine1_(std::make_unique<TZipEngine>()),
-      Adapter(std::make_unique<EngineAdapter>(*ZipEngine1_)),
-      Lauf_(std::make_unique<ArchiveRun>(tree, regeln, *Adapter,
-                                         static_cast<RunView&>(*this), notices)) {
+      Engine(tree, regeln, static_cast<RunView&>(*this), notices) {
     setObjectName("frmArchive");
     setWindowTitle("Sicherung");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -184,29 +82,6 @@ TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinw
     layout->addWidget(header);
     layout->addWidget(group);
     feste_groesse(*this, {478, 194});
-
-    TZipEngine& engine = *ZipEngine1_;
-    engine.Verbose = false;
-    engine.Trace = false;
-    engine.AddCompLevel = 9;
-    engine.AddOptions = TAddOptions(AddDirNames) | AddUpdate | AddHiddenFiles | AddSeparateDirs;
-    engine.ExtrOptions = TExtrOptions(ExtrDirNames);
-    engine.Unattended = true;
-    engine.setMinZipLibVers(172);
-    engine.setMinUnzLibVers(172);
-    engine.AddStoreSuffixes = TAddStoreSuffixes(0x1FFFF); // assGIF to assJAR
-    engine.setPasswordReqCount(2);
-    engine.OnProgress = [this](TZipEngine&, ProgressType kind, const QByteArray&, quint32 size) {
-        Lauf_->ZipEngine1Progress(static_cast<RunProgress>(kind), size);
-    };
-    // ZipEngine1Message: the run shows no messages of the zip engine.
-    engine.OnMessage = [this](TZipEngine&, int ErrCode, const QByteArray& Message) {
-        Adapter->meldung(ErrCode, Message);
-    };
-    engine.OnPasswordError = [this](TZipEngine&, bool, QByteArray& NewPassword,
-                                    const QByteArray&, quint32& RepeatCount, TPasswordButton&) {
-        Lauf_->ZipEngine1PasswordError(NewPassword, RepeatCount);
-    };
 }
 
 TfrmArchive::~TfrmArchive() = default;
@@ -234,7 +109,7 @@ void TfrmArchive::FormActivate() {
     Gestartet = true;
     Laeuft = true;
     pbArchiveDir_->setValue(0);
-    Lauf_->ausfuehren(Einstellungen ? Einstellungen() : RunConfig{});
+    Lauf().ausfuehren(Einstellungen ? Einstellungen() : RunConfig{});
     Laeuft = false;
 }
 
@@ -256,10 +131,10 @@ void TfrmArchive::Button1Click() {
                                          QString::fromUtf8(AbbruchFrage),
                                          Knopf::Ja | Knopf::Nein | Knopf::Abbrechen)) {
     case Knopf::Ja:
-        Lauf_->abbrechen(CancelAnswer::Ja);
+        Lauf().abbrechen(CancelAnswer::Ja);
         break;
     case Knopf::Nein:
-        Lauf_->abbrechen(CancelAnswer::Nein);
+        Lauf().abbrechen(CancelAnswer::Nein);
         break;
     default:
         break;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "archive/ArchiveRun.h"
-#include "archive/RunSeams.h"
+#include "archive/RunEngine.h"
 #include "platform/Ereignistakt.h"
 
 #include <QDialog>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QLabel;
@@ -18,11 +16,10 @@ class QTimer;
 namespace qib {
 
 class TfrmPassReq;
-class TZipEngine;
 
-// "Sicherung": the run window. A caller sets the mode flags of its run and shows it modally;
-// the run starts at the first activation of that showing and the window closes itself at
-// the end. Its zip engine ZipEngine1 is configured once, here.
+// "Sicherung": the run window, a view over a RunEngine. A caller sets the mode of its run and
+// shows it modally; the run starts at the first activation of that showing and the window
+// closes itself at the end.
 class TfrmArchive final : public QDialog, private RunView {
     Q_OBJECT
 public:
@@ -41,8 +38,8 @@ public:
     // Without a display: each folder's end is told here.
     std::function<void(const QByteArray& path, bool gesichert)> OrdnerGesichert;
 
-    ArchiveRun& Lauf() { return *Lauf_; }
-    TZipEngine& ZipEngine1() { return *ZipEngine1_; }
+    ArchiveRun& Lauf() { return Engine.Lauf(); }
+    TZipEngine& ZipEngine1() { return Engine.ZipEngine1(); }
 
     // The text of the cancel dialog; each \r is one carriage return.
     static constexpr char AbbruchFrage[] =
@@ -90,8 +87,6 @@ private:
     };
     void anzeigen(bool sofort);
 
-    class EngineAdapter;
-
     QLabel* lbDescrib_;
     QLabel* lbActions_;
     QProgressBar* pbArchiveDir_;
@@ -100,9 +95,7 @@ private:
     Anzeige Ausstehend;
     Ereignistakt AnzeigeTakt;
     QTimer* Nachtrag;
-    std::unique_ptr<TZipEngine> ZipEngine1_;
-    std::unique_ptr<EngineAdapter> Adapter;
-    std::unique_ptr<ArchiveRun> Lauf_;
+    RunEngine Engine;
     bool Gestartet = false;
     bool Laeuft = false;
 };

@@ -51,14 +51,6 @@ void Hintergrundsteuerung::werte_setzen(const Hintergrundwerte& werte) {
     frmBackground_->cbBack_enableClick();
 }
 
-void Hintergrundsteuerung::registry_lesen(const Registry& registry) {
-    werte_setzen(Hintergrundwerte::lesen(registry));
-}
-
-void Hintergrundsteuerung::registry_schreiben(Registry& registry) const {
-    werte().schreiben(registry);
-}
-
 bool Hintergrundsteuerung::im_hintergrund() const {
     return TrayIcon1_->active() || minimiert_;
 }

@@ -9,7 +9,6 @@ class QWidget;
 
 namespace qib {
 
-class Registry;
 class TTrayIcon;
 class TfrmBackClose;
 class TfrmBackground;
@@ -36,9 +35,8 @@ public:
     TTrayIcon& TrayIcon1() { return *TrayIcon1_; }
     Hintergrundarchivierung& archivierung() { return archivierung_; }
 
-    // The registry values and the controls that hold them while the program runs.
-    void registry_lesen(const Registry& registry);
-    void registry_schreiben(Registry& registry) const;
+    // The registry values, held by the controls while the program runs; the main window's
+    // loader reads and writes them with the others.
     Hintergrundwerte werte() const;
     void werte_setzen(const Hintergrundwerte& werte);
 

@@ -1,11 +1,9 @@
 #include "main/Befehlszeile.h"
 
-#include "archive/Reboot.h"
 #include "archive/frmArchive.h"
 #include "archive/frmReboot.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
-#include "main/Konsole.h"
 #include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Dialogs.h"
 
@@ -18,68 +16,50 @@ Befehlszeile::Befehlszeile(int argc, const char* const* argv) {
         Argument2 = argv[2];
 }
 
-int rueckgabewert(bool gestartet, const ArchiveRun& lauf) {
-    if (!gestartet || !lauf.gelaufen() || lauf.Abbruch)
-        return 1;
-    return lauf.fehlgeschlagen() ? 2 : 0;
-}
+namespace {
+
+// The unattended steps in the windows.
+class FensterSchritte final : public UnbeaufsichtigteSchritte {
+public:
+    explicit FensterSchritte(Fenster& fenster)
+        : Alle(fenster), Form(*fenster.Form1), Lauf(*fenster.frmArchive),
+          // Nobody may be at the screen: no notice waits for a click (the shutdown dialog of
+          // "/askreboot" and the configuration chooser still ask, as questions must).
+          Unbeaufsichtigt(fenster) {
+        // The main window is never shown; the run window centres on the screen, and the
+        // window placement is neither restored nor saved.
+        Lauf.BildschirmMitte = true;
+        Form.setPlatzierungAktiv(false);
+    }
+
+    Hauptzustand& zustand() override { return Form.zustand(); }
+    bool laden() override {
+        // The interactive start's loading, the configuration chooser included.
+        Form.FormShow();
+        return !Form.endetOhneSpeichern();
+    }
+    void abschalten_fragen() override { Dialogs::aktuell().modal(*Alle.frmReboot); }
+    const ArchiveRun& sichern() override {
+        Lauf.Lauf().Modus = Laufmodus::Sichern;
+        Lauf.Lauf().Abbruch = false;
+        Lauf.exec();
+        return Lauf.Lauf();
+    }
+    Systemende herunterfahren() override { return Form.herunterfahren(); }
+    bool beenden() override { return Form.close(); }
+
+private:
+    Fenster& Alle;
+    TForm1& Form;
+    TfrmArchive& Lauf;
+    const UnbeaufsichtigterLauf Unbeaufsichtigt;
+};
+
+} // namespace
 
 Unbeaufsichtigt unbeaufsichtigt_archivieren(Fenster& fenster, const QByteArray& argument2) {
-    TForm1& form = *fenster.Form1;
-    TfrmArchive& lauf = *fenster.frmArchive;
-    // The main window is never shown; the run window centres on the screen, and the window
-    // placement is neither restored nor saved.
-    lauf.BildschirmMitte = true;
-    form.setPlatzierungAktiv(false);
-    lauf.Lauf().ModusSichern = true;
-    lauf.Lauf().ModusWiederherstellen = false;
-    lauf.Lauf().Abbruch = false;
-    // Nobody may be at the screen: no notice waits for a click (the shutdown dialog of
-    // "/askreboot" and the configuration chooser still ask, as questions must).
-    const UnbeaufsichtigterLauf unbeaufsichtigt(fenster);
-
-    // Loads everything as the interactive start does, the configuration chooser included; the
-    // first argument keeps the update check from asking.
-    form.zustand().Argument1 = "/archive";
-    form.FormShow();
-    if (form.endetOhneSpeichern())
-        return {};
-
-    quint16& modus = form.zustand().Abschaltmodus;
-    modus = abschaltmodus_lesen(argument2);
-    const bool fragen = argument2 == "/askreboot";
-    if (fragen)
-        Dialogs::aktuell().modal(*fenster.frmReboot);
-
-    // No check for an empty tree or target here: the run itself reports an incomplete
-    // configuration, which also prevents the shutdown.
-    const bool gestartet = !fragen || modus != Abschalten::Nichts;
-    if (gestartet)
-        lauf.exec();
-    const int rueckgabe = rueckgabewert(gestartet, lauf.Lauf());
-
-    if (modus != Abschalten::Nichts && !lauf.Lauf().Abbruch) {
-        switch (form.herunterfahren()) {
-        case Systemende::Angefordert:
-            // The session ends the program; it has saved already.
-            return {true, rueckgabe};
-        case Systemende::Protokolliert:
-            return {false, rueckgabe};
-        case Systemende::Keines:
-        case Systemende::Abgelehnt:
-            // A refused request ends the program as a run without shutdown does, instead of
-            // leaving it running with no window to end it by.
-            break;
-        }
-    }
-    // With background archiving the close may send the program to the tray instead.
-    return {!form.close(), rueckgabe};
-}
-
-void fortschritt_auf_konsole(TfrmArchive& lauf) {
-    lauf.OrdnerGesichert = [](const QByteArray& pfad, bool gesichert) {
-        konsole_zeile((gesichert ? "Gesichert: " : "Nicht gesichert: ") + pfad);
-    };
+    FensterSchritte schritte(fenster);
+    return unbeaufsichtigt_archivieren(schritte, argument2);
 }
 
 } // namespace qib

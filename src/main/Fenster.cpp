@@ -45,7 +45,7 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     TForm1& form1 = *Form1;
     frmArchive =
         anlegen<TfrmArchive>("TfrmArchive", form1.baum(), form1.Sonderregeln(), *noticeForm);
-    frmArchive->Einstellungen = [&form1] { return form1.laufeinstellungen(); };
+    frmArchive->Einstellungen = [&form1] { return laufeinstellungen(form1.zustand()); };
     frmPassReq = anlegen<TfrmPassReq>("TfrmPassReq");
     frmArchive->frmPassReq = frmPassReq;
     frmCredits = anlegen<TfrmCredits>("TfrmCredits");

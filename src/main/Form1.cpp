@@ -1,6 +1,7 @@
 #include "main/Form1.h"
 
 #include "main/Bilder.h"
+#include "main/Zielordner.h"
 #include "platform/Ereignistakt.h"
 #include "tree/FolderTreeModel.h"
 
@@ -137,7 +138,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::sitzung_beenden);
 
-    ItemTreeEx_.OnRequestDataSize = &TForm1::ItemTreeRequestDataSize;
+    ItemTreeEx_.OnRequestDataSize = &Konfigurationslader::datengroesse;
+    // The line edits edit the state: a text set on them goes there. A text that only shows
+    // the state gives its bytes back unchanged (Pfadfeld), so that a path that is no UTF-8
+    // keeps them; the target path gets its separator.
+    connect(edTargetPath, &QLineEdit::textChanged, this,
+            [this] { zustand_.Zielpfad = zielpfad(edTargetPath->pfad(), baum_.stil()); });
+    connect(edExtractBase, &QLineEdit::textChanged, this,
+            [this] { zustand_.Basispfad = edExtractBase->pfad(); });
+    connect(cbVerifyArchives, &QCheckBox::toggled, this,
+            [this](bool angekreuzt) { zustand_.Pruefen = angekreuzt; });
     // activated, not currentIndexChanged: refilling or selecting from a record must not write.
     connect(comboArchiveOnly, &QComboBox::activated, this, &TForm1::cbArchiveOnlyClick);
     connect(comboArchiveExclude, &QComboBox::activated, this, &TForm1::cbArchiveExcludeClick);

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveRun.h"
 #include "main/Hauptzustand.h"
+#include "main/Konfigurationslader.h"
 #include "main/Pfadfeld.h"
 #include "platform/Systemende.h"
 #include "rules/RegelDatei.h"
@@ -34,8 +35,9 @@ class Hintergrundsteuerung;
 class Onlineupdate;
 
 // The main window "QIB Archiver SE": the folder tree ItemTree on the left, five pages on the right.
-// Everything persistent is loaded in FormShow and saved in speicher_einstellungen. Controls are
-// public members with the names the other parts use; every one also carries its object name.
+// Everything persistent is loaded in FormShow and saved in speicher_einstellungen, both through a
+// Konfigurationslader over the window's state, tree and rules. Controls are public members with
+// the names the other parts use; every one also carries its object name.
 class TForm1 final : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,8 +51,9 @@ public:
     FolderTreeModel& baummodell() { return *modell_; }
 
     // --- start and end ---
-    // The show handler: runs the loaders below in this order. Runs whenever the window becomes
-    // visible, and is called directly by the unattended start, which keeps the window hidden.
+    // The show handler: loads the configuration (Konfigurationslader::laden), then runs the
+    // steps below in this order. Runs whenever the window becomes visible, and is called
+    // directly by the unattended start, which keeps the window hidden.
     void FormShow();
     // Whether the window may close; background archiving may decide otherwise.
     bool FormCloseQuery();
@@ -69,17 +72,17 @@ public:
     // The unattended mode neither restores nor saves the window placement.
     void setPlatzierungAktiv(bool aktiv) { platzierungAktiv_ = aktiv; }
 
-    // The show handler's steps, in order. Those of later parts are filled in with them.
-    void lade_registry();
-    void lade_benutzerdaten();
-    void lade_konfiguration();
-    void lade_regeln();
+    // The show handler's steps after the loader's, in order.
     void fuelle_regellisten();
     void seite_sperren();
     void pruefe_update(bool vonHand);
 
     // Saves the registry values, user.ini, the settings file and the rules file.
     void speicher_einstellungen();
+    // The target and restore paths: set in the state (the target with its separator at the
+    // end) and shown in their line edits.
+    void zielpfad_setzen(const QByteArray& pfad);
+    void basispfad_setzen(const QByteArray& pfad);
 
     // The special rules of the loaded configuration, and the settings-file persistence of the tree.
     TSonderregelListe& Sonderregeln() { return regeln_.Sonderregeln; }
@@ -119,12 +122,6 @@ public:
     void btnPasswordClick();
     // Deletes the archive of every folder of the tree and empties every tag.
     void alle_archive_loeschen();
-    // What a run takes from this window.
-    RunConfig laufeinstellungen() const;
-    // The target path of edTargetPath, always ending with the separator (or empty), and
-    // setting it; the field shows it with the separator, too.
-    QByteArray zielpfad() const;
-    void zielpfad_setzen(const QByteArray& pfad);
 
     // The status line: how the last backup and restore from the window ended, from user.ini.
     void laufstatus_zeigen();
@@ -153,9 +150,7 @@ public:
     Systemende herunterfahren();
     // True once the program is to end without saving (the configuration chooser was
     // cancelled, or a settings file could not be read).
-    bool endetOhneSpeichern() const { return nichtSpeichern_; }
-    // The full path of the program file.
-    static QByteArray programmdatei();
+    bool endetOhneSpeichern() const { return zustand_.NichtSpeichern; }
 
     // Window placement in the registry values Left, Top, Width, Height and State.
     void platzierung_laden();
@@ -251,10 +246,12 @@ private:
     void btnEditListsClick();
     // "&Laden" on the page "Erweitert": another configuration at the next start.
     void btnDifConfigClick();
-    static void ItemTreeRequestDataSize(TTreeViewEx& sender, FolderNode* node, int& size);
     // The application's error report for a failed file access.
     void fehler_melden(const std::exception& fehler);
-    void programm_beenden_ohne_speichern();
+    // The loader over this window's state, tree and rules, with its notices window and hooks.
+    Konfigurationslader lader();
+    // Shows the state's paths in the line edits and its check setting in cbVerifyArchives.
+    void zustand_anzeigen();
 
     void sitzung_beenden(QSessionManager& sitzung);
     void laeufe_verbinden();
@@ -266,8 +263,6 @@ private:
     FolderTree baum_;
     TTreeViewEx ItemTreeEx_{baum_};
     TRegelSpeicher regeln_;
-    // Set when the user cancelled the configuration chooser: the program ends without saving.
-    bool nichtSpeichern_ = false;
     FolderTreeModel* modell_;
     bool endet_ = false; // sitzungsende has run
     bool platzierungAktiv_ = true;

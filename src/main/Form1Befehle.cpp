@@ -16,12 +16,12 @@
 #include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 #include "platform/Hilfe.h"
+#include "platform/Programmordner.h"
 #include "platform/Starteintraege.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,12 +50,8 @@ void TForm1::befehle_verbinden() {
     connect(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
 }
 
-QByteArray TForm1::programmdatei() {
-    return QFile::encodeName(QCoreApplication::applicationFilePath());
-}
-
 void TForm1::btnSelectTargetDirClick() {
-    const QByteArray bisher = gewaehlter_ordner(zielpfad(), baum_.stil());
+    const QByteArray bisher = gewaehlter_ordner(zustand_.Zielpfad, baum_.stil());
     if (const auto ordner = Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, bisher)) {
         zielpfad_setzen(sicherungsordner(*ordner, baum_.stil()));
         ziel_pruefen();
@@ -63,7 +59,7 @@ void TForm1::btnSelectTargetDirClick() {
 }
 
 void TForm1::ziel_pruefen() {
-    const QByteArray ziel = zielpfad();
+    const QByteArray& ziel = zustand_.Zielpfad;
     const FolderNode* ordner = ordner_um_ziel(baum_, ziel);
     if (!ordner)
         return;
@@ -77,15 +73,15 @@ void TForm1::ziel_pruefen() {
 
 void TForm1::Button4Click() {
     if (const auto ordner =
-            Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, edExtractBase->pfad()))
-        edExtractBase->setPfad(*ordner);
+            Dialogs::aktuell().ordner_waehlen(this, OrdnerTitel, zustand_.Basispfad))
+        basispfad_setzen(*ordner);
 }
 
 void TForm1::cbWindowsStartClick(bool angekreuzt) {
     // The box keeps its new state even when the entry cannot be written.
     try {
         if (angekreuzt)
-            Autostart::schreiben(programmdatei());
+            Autostart::schreiben(qib::programmdatei());
         else
             Autostart::loeschen();
     } catch (const std::exception& fehler) {
@@ -99,7 +95,7 @@ void TForm1::Button1Click() {
 
 void TForm1::verknuepfung_anlegen(const QByteArray& argumente, const QByteArray& name) {
     try {
-        desktop_verknuepfung_schreiben(desktop_ordner(), name, programmdatei(),
+        desktop_verknuepfung_schreiben(desktop_ordner(), name, qib::programmdatei(),
                                        zustand_.Programmordner, argumente);
     } catch (const std::exception& fehler) {
         fehler_melden(fehler);
@@ -113,8 +109,7 @@ void TForm1::Info1Click() {
     TfrmInfo& info = *Fenster::aktuell().frmInfo;
     info.lbInfo->setText("Sicherungsdatei für '" + QString::fromUtf8(knoten->Caption) + "':");
     const QByteArray archiv =
-        Archivbenennung(baum_, zielpfad(), zustand_.KonfigName)
-            .archivdatei(knoten);
+        Archivbenennung(baum_, zustand_.Zielpfad, zustand_.KonfigName).archivdatei(knoten);
     info.edInfo->setText(baum_.dateisystem().datei_existiert(archiv) ? QString::fromUtf8(archiv)
                                                                      : "--Keine Sicherung--");
     Dialogs::aktuell().modal(info);

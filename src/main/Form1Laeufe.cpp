@@ -1,20 +1,17 @@
 // The main window's commands that start runs over the archives, delete them, and change the
 // archive password.
 
-#include "archive/ArchiveNaming.h"
 #include "archive/frmArchive.h"
 #include "config/Laufbilanz.h"
 #include "event/NoticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
-#include "main/Zielordner.h"
 #include "password/frmSetPassword.h"
+#include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -33,31 +30,14 @@ void TForm1::laeufe_verbinden() {
     });
 }
 
-RunConfig TForm1::laufeinstellungen() const {
-    return {zielpfad(),
-            zustand_.KonfigName,
-            edExtractBase->pfad(),
-            zustand_.Passwort,
-            zustand_.Verschluesselungsart,
-            cbVerifyArchives->isChecked(),
-            !zustand_.UnlesbaresPasswort.isEmpty()};
-}
-
-QByteArray TForm1::zielpfad() const { return qib::zielpfad(edTargetPath->pfad(), baum_.stil()); }
-
-void TForm1::zielpfad_setzen(const QByteArray& pfad) {
-    edTargetPath->setPfad(qib::zielpfad(pfad, baum_.stil()));
-}
-
 void TForm1::toolbArchiveClick() {
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
     Hinweise& hinweise = *Fenster::aktuell().noticeForm;
-    lauf.Lauf().ModusWiederherstellen = false;
-    lauf.Lauf().ModusSichern = true;
+    lauf.Lauf().Modus = Laufmodus::Sichern;
     const bool ordner = mindestens_zwei_knoten(baum_);
     if (!ordner)
         hinweise.AddEvent("Sie haben keine Verzeichnisse zum Sichern ausgewählt.", Warnung);
-    const bool ziel = !edTargetPath->text().isEmpty();
+    const bool ziel = !zustand_.Zielpfad.isEmpty();
     if (!ziel)
         hinweise.AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", Warnung);
     hinweise.ShowEvents();
@@ -71,7 +51,7 @@ void TForm1::toolbArchiveClick() {
 
 void TForm1::btnRestoreClick() {
     Hinweise& hinweise = *Fenster::aktuell().noticeForm;
-    const QByteArray basis = edExtractBase->pfad();
+    const QByteArray& basis = zustand_.Basispfad;
     if (basis.isEmpty()) {
         hinweise.AddEvent("Bitte geben Sie zuerst einen Zielpfad an.", Warnung);
         hinweise.ShowEvents();
@@ -83,8 +63,7 @@ void TForm1::btnRestoreClick() {
         return;
     }
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
-    lauf.Lauf().ModusSichern = false;
-    lauf.Lauf().ModusWiederherstellen = true;
+    lauf.Lauf().Modus = Laufmodus::Wiederherstellen;
     lauf.exec();
     laufbilanz_merken(false);
 }
@@ -126,8 +105,7 @@ void TForm1::Button2Click() {
                                      Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;
     TfrmArchive& lauf = *Fenster::aktuell().frmArchive;
-    lauf.Lauf().ModusSichern = false;
-    lauf.Lauf().ModusWiederherstellen = false;
+    lauf.Lauf().Modus = Laufmodus::Aufraeumen;
     lauf.exec();
 }
 
@@ -143,11 +121,11 @@ void TForm1::alle_archive_loeschen() {
         return;
     // Without a target path there are no archives, and their names would point into the
     // current folder: only the tags are emptied.
-    if (edTargetPath->text().isEmpty()) {
+    if (zustand_.Zielpfad.isEmpty()) {
         baum_.alle_knoten([](FolderNode* knoten) { knoten->Daten.ArchiveTag.setText({}); });
         return;
     }
-    const Archivbenennung benennung(baum_, zielpfad(), zustand_.KonfigName);
+    const Archivbenennung benennung(baum_, zustand_.Zielpfad, zustand_.KonfigName);
     loesche_archive(baum_, benennung, baum_.topLevel().front().get());
 }
 

@@ -8,6 +8,7 @@
 #include "main/FrmWait.h"
 #include "wizard/frmWizard.h"
 #include "main/Ordnerseite.h"
+#include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 #include "tree/FolderTreeModel.h"
 
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSlider>
 #include <QTreeView>
 
@@ -77,7 +77,7 @@ void TForm1::ordner_hinzufuegen() {
     if (!ordner)
         return;
     // The target folder is never backed up, nor anything below it.
-    const QByteArray ziel = zielpfad();
+    const QByteArray& ziel = zustand_.Zielpfad;
     if (baum_.stil().liegt_in(*ordner, ziel)) {
         Hinweise& hinweise = *Fenster::aktuell().noticeForm;
         hinweise.AddEvent("Der Ordner '" + *ordner + "' liegt im Zielordner '" + ziel +
@@ -130,7 +130,7 @@ void TForm1::ordner_entfernen() {
     // The archives of the node and of everything below it go with it, so the user is asked
     // first. Without a target path there are none, and the names would point into the
     // current folder.
-    const QByteArray ziel = zielpfad();
+    const QByteArray& ziel = zustand_.Zielpfad;
     const Archivbenennung benennung(baum_, ziel, zustand_.KonfigName);
     const QList<QByteArray> archive =
         ziel.isEmpty() ? QList<QByteArray>() : archive_des_teilbaums(baum_, benennung, knoten);
@@ -143,7 +143,7 @@ void TForm1::ordner_entfernen() {
             Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;
     for (const QByteArray& archiv : archive)
-        ::unlink(archiv.constData());
+        baum_.dateisystem().loeschen(archiv);
     baum_.knoten_entfernen(knoten);
 }
 

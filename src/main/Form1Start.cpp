@@ -5,16 +5,13 @@
 
 #include "archive/frmArchive.h"
 #include "background/Hintergrundsteuerung.h"
-#include "config/Konfigurationen.h"
 #include "main/Fenster.h"
 #include "main/UnbeaufsichtigterLauf.h"
-#include "platform/Programmordner.h"
 #include "platform/Registry.h"
-#include "platform/Starteintraege.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSessionManager>
@@ -41,16 +38,21 @@ void TForm1::FormShow() {
         zustand_.TrayRueckkehr = false;
         return;
     }
-    lade_registry();
-    lade_konfiguration();
-    lade_regeln();
+    // The loader shows the registry values through its hooks, and the paths in the line edits
+    // before the first-steps wizard; the window then shows what it loaded.
+    lader().laden();
+    zustand_anzeigen();
+    laufstatus_zeigen();
+    // The program ends as soon as the message loop runs, without the close handler's save.
+    if (zustand_.NichtSpeichern)
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     fuelle_regellisten();
     seite_sperren();
     // A program that is already ending (chooser cancelled, configuration unreadable) asks
     // nothing more: no modal dialog would run once the application has been told to end.
     // The check waits until the window is on the screen: run from here, inside the show
     // event, the window would only appear once the server had answered.
-    if (zustand_.Argument1.isEmpty() && !nichtSpeichern_) {
+    if (zustand_.Argument1.isEmpty() && !zustand_.NichtSpeichern) {
         letzte_hinweise_zeigen(*Fenster::aktuell().noticeForm);
         updatepruefungNachAnzeige_ = true;
     }
@@ -63,23 +65,9 @@ void TForm1::paintEvent(QPaintEvent* event) {
     updatepruefungNachAnzeige_ = false;
     // After this painting has reached the screen.
     QTimer::singleShot(0, this, [this] {
-        if (!nichtSpeichern_)
+        if (!zustand_.NichtSpeichern)
             pruefe_update(false);
     });
-}
-
-void TForm1::lade_registry() {
-    // The autostart entry ticks its box exactly when it holds a command; ticking runs the
-    // box's handler, which rewrites the entry with the program's current path.
-    cbWindowsStart->setChecked(!Autostart::lesen().isEmpty());
-    const Registry registry;
-    zustand_.KonfigName = registry.text("UserID").value_or(QByteArray());
-    if (zustand_.KonfigName.isEmpty())
-        zustand_.KonfigName = windows_benutzer();
-    zustand_.Programmordner = Programmordner();
-    hintergrund_->registry_lesen(registry);
-    if (zustand_.KonfigName != NeuerBenutzerMarke)
-        lade_benutzerdaten();
 }
 
 // The configuration's loaders and speicher_einstellungen are in Form1Einstellungen.cpp, the

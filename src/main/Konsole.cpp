@@ -1,10 +1,6 @@
 #include "main/Konsole.h"
 
-#include "config/FrmConfig.h"
-#include "event/NoticeForm.h"
-#include "event/Notices.h"
-
-#include <QListWidget>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -49,53 +45,46 @@ QByteArray hinweiszeile(const QByteArray& text, int kind) {
     return art + text;
 }
 
-Knopf KonsolenDialogs::nachricht(QWidget*, Nachrichtart art, const QString&, const QString& text,
-                                 Knoepfe knoepfe) {
-    if (art != Nachrichtart::Frage)
-        konsole_zeile(hinweiszeile(text.toUtf8(), art == Nachrichtart::Fehler    ? Fehler
-                                                  : art == Nachrichtart::Warnung ? Warnung
-                                                                                 : Information));
-    for (Knopf k : {Knopf::Abbrechen, Knopf::Nein, Knopf::Ok})
-        if (knoepfe.testFlag(k))
-            return k;
-    return Knopf::Keiner;
+void KonsolenHinweise::AddEvent(const QByteArray& text, int kind) {
+    offen_.AddEvent(text, kind);
+    if (Ablage)
+        Ablage->anhaengen(text, kind);
 }
 
-namespace {
-
-// The notices window shows its notices: they are written out instead.
-bool hinweise_schreiben(QDialog& dialog) {
-    auto* hinweise = qobject_cast<TnoticeForm*>(&dialog);
-    if (!hinweise)
-        return false;
-    for (int i = 0; i < hinweise->lvEventView->count(); ++i) {
-        const QListWidgetItem* eintrag = hinweise->lvEventView->item(i);
-        // Each entry's text begins with the blank the window puts in front.
-        konsole_zeile(
-            hinweiszeile(eintrag->text().mid(1).toUtf8(), eintrag->data(Qt::UserRole).toInt()));
-    }
-    return true;
+void KonsolenHinweise::ShowEvents() {
+    for (const HinweisListe::Hinweis& hinweis : offen_.offen())
+        konsole_zeile(hinweiszeile(hinweis.Text, hinweis.Art));
+    offen_ = HinweisListe();
 }
 
-} // namespace
+void KonsolenAnsicht::nachrichten_verarbeiten() {
+    QCoreApplication::processEvents();
+}
 
-int KonsolenDialogs::modal(QDialog& dialog) {
-    // Nobody can pick a configuration here; without this line the run would end with status 1
+void KonsolenAnsicht::fehlerbericht(const QByteArray& message) {
+    konsole_zeile(hinweiszeile(message, Fehler));
+}
+
+void KonsolenAnsicht::ordner_gesichert(const QByteArray& path, bool gesichert) {
+    konsole_zeile((gesichert ? "Gesichert: " : "Nicht gesichert: ") + path);
+}
+
+Konfigurationslader::Haken konsolen_haken(Programmdaten& daten) {
+    Konfigurationslader::Haken haken;
+    haken.registry_gelesen = [&daten](bool, const Hintergrundwerte& werte) {
+        daten.hintergrund = werte;
+    };
+    haken.standard_anlegen = [&daten] { daten.baum.standard_anlegen(); };
+    // Nobody can pick a configuration here; without the line the run would end with status 1
     // and no word why.
-    if (qobject_cast<TfrmConfig*>(&dialog))
+    haken.waehlen = [](const QList<QByteArray>&, QByteArray&) {
         konsole_zeile(hinweiszeile(KonfigurationOhneBildschirm, Fehler));
-    // Written out, the notices window closes as read.
-    return hinweise_schreiben(dialog) ? QDialog::Accepted : QDialog::Rejected;
-}
-
-bool KonsolenDialogs::ohne_warten(QDialog& dialog) {
-    hinweise_schreiben(dialog);
-    return false;
-}
-
-std::optional<QByteArray> KonsolenDialogs::ordner_waehlen(QWidget*, const QString&,
-                                                         const QByteArray&) {
-    return std::nullopt;
+        return KonfigWahl::Abbrechen;
+    };
+    haken.fehler_melden = [](const std::exception& fehler) {
+        konsole_zeile(hinweiszeile(QByteArray(fehler.what()), Fehler));
+    };
+    return haken;
 }
 
 } // namespace qib

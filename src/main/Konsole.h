@@ -1,11 +1,18 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "archive/RunSeams.h"
+#include "event/HinweisAblage.h"
+#include "event/Notices.h"
+#include "main/Konfigurationslader.h"
+
+#include <QByteArray>
+
+#include <optional>
 
 namespace qib {
 
-// Running without a display (cron, a systemd timer, a server): "/archive" does its whole job,
-// and whatever a window would show goes to standard error, one line each.
+// Running without a display (cron, a systemd timer, a server): "/archive" does its whole job
+// without a window, and whatever a window would show goes to standard error, one line each.
 
 // True when no display can be opened: Qt's platform is "offscreen", or no platform is chosen
 // and neither DISPLAY nor WAYLAND_DISPLAY is set. Asked before the application is created.
@@ -25,24 +32,42 @@ void konsole_zeile(const QByteArray& text);
 // the text.
 QByteArray hinweiszeile(const QByteArray& text, int kind);
 
-// The dialogs without a display. Every question takes the answer that changes nothing
-// (Abbrechen, else Nein), every dialog closes as cancelled (the configuration chooser, the
-// shutdown dialog, the wizard, a password request), no folder is chosen. Notices and messages
-// are written to standard error instead of being shown.
-class KonsolenDialogs final : public Dialogs {
+// The notices without a display: ShowEvents writes each open notice as its line.
+class KonsolenHinweise final : public Hinweise {
 public:
-    KonsolenDialogs() { einsetzen(); }
-    ~KonsolenDialogs() override { zuruecknehmen(); }
-    KonsolenDialogs(const KonsolenDialogs&) = delete;
-    KonsolenDialogs& operator=(const KonsolenDialogs&) = delete;
+    KonsolenHinweise() = default;
+    // An unattended run's notices: each one is also kept in the ablage for the next
+    // interactive start.
+    explicit KonsolenHinweise(HinweisAblage ablage) : Ablage(std::move(ablage)) {}
 
-    Knopf nachricht(QWidget* eltern, Nachrichtart art, const QString& titel, const QString& text,
-                    Knoepfe knoepfe) override;
-    int modal(QDialog& dialog) override;
-    // The notices of an unattended run are written out as those of a modal window are.
-    bool ohne_warten(QDialog& dialog) override;
-    std::optional<QByteArray> ordner_waehlen(QWidget* eltern, const QString& titel,
-                                             const QByteArray& anfang) override;
+    void AddEvent(const QByteArray& text, int kind) override;
+    void ShowEvents() override;
+
+private:
+    HinweisListe offen_;
+    std::optional<HinweisAblage> Ablage;
 };
+
+// The run as the console shows it: one progress line per folder ("Gesichert: " or "Nicht
+// gesichert: " and its path), the report that stops a run as an error line, and no password
+// request (it counts as cancelled). Labels and bars have nothing to show.
+class KonsolenAnsicht final : public RunView {
+public:
+    void lbDescrib(const QByteArray&) override {}
+    void lbActions(const QByteArray&) override {}
+    void pbArchiveDir(int) override {}
+    void pbArchiveEntire(int, int) override {}
+    void nachrichten_verarbeiten() override;
+    std::optional<QByteArray> passwort_anfragen() override { return std::nullopt; }
+    void fehlerbericht(const QByteArray& message) override;
+    void schliessen() override {}
+    void ordner_gesichert(const QByteArray& path, bool gesichert) override;
+};
+
+// The loader's hooks without a display: the background values are kept for the save, a new
+// configuration gets its default entry (the first-steps wizard does not come), the chooser
+// counts as cancelled after an error line that says why, and a failed file access is an error
+// line.
+Konfigurationslader::Haken konsolen_haken(Programmdaten& daten);
 
 } // namespace qib

@@ -2,6 +2,7 @@
 
 #include "platform/Installation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -22,6 +23,10 @@ QByteArray Programmordner() {
     if (!folder.endsWith('/'))
         folder.append('/');
     return folder;
+}
+
+QByteArray programmdatei() {
+    return QFile::encodeName(QCoreApplication::applicationFilePath());
 }
 
 bool ist_persoenlicher_programmordner(const QByteArray& ordner) {

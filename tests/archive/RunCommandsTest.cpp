@@ -2,7 +2,7 @@
 // and "&Wiederherstellen", the questions of "Aufräumen" and "Löschen", and the password
 // button's change procedure with its deletion of all archives.
 
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "config/IniDatei.h"
 #include "main/Fenster.h"
@@ -145,7 +145,7 @@ TEST_F(RunCommands, TheStatusLineTellsHowTheLastBackupAndRestoreEnded) {
     const IniDatei ini(programm + "user.ini");
     EXPECT_FALSE(ini.lies("anna", "LetzteSicherung").isEmpty());
     form.lbLaufstatus->clear();
-    form.lade_benutzerdaten();
+    form.laufstatus_zeigen();
     EXPECT_EQ(form.lbLaufstatus->text(), beide);
 }
 

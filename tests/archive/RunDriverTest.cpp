@@ -2,7 +2,7 @@
 // cancel answers, the end-of-run notices (failures included), the walks and their skips.
 
 #include "archive/ArchiveRun.h"
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "platform/Dateisystem.h"
 
 #include <QHash>
@@ -110,13 +110,11 @@ struct RunDriver : ::testing::Test {
     bool log_geschrieben() const { return existiert(naming.logdatei()); }
 
     void sichern() {
-        lauf.ModusSichern = true;
-        lauf.ModusWiederherstellen = false;
+        lauf.Modus = Laufmodus::Sichern;
         lauf.ausfuehren(config);
     }
     void aufraeumen() {
-        lauf.ModusSichern = false;
-        lauf.ModusWiederherstellen = false;
+        lauf.Modus = Laufmodus::Aufraeumen;
         lauf.ausfuehren(config);
     }
     QList<HinweisListe::Hinweis> gezeigt() const { return hinweise.gezeigt(); }
@@ -435,8 +433,7 @@ TEST_F(RunDriver, CleanupKeepsFoldersOfDrivesAndSharesThatAreNotMounted) {
                                                      ? medium
                                                      : erster});
         entfernen(r.daten + "/" + f.weg);
-        run.ModusSichern = false;
-        run.ModusWiederherstellen = false;
+        run.Modus = Laufmodus::Aufraeumen;
         run.ausfuehren({r.ziel, "Test", {}, {}});
 
         const bool bleibt = *f.hinweis != 0;
@@ -556,8 +553,7 @@ TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPasswo
             lauf.ZipEngine1PasswordError(neu, 0);
         }
     };
-    lauf.ModusSichern = false;
-    lauf.ModusWiederherstellen = true;
+    lauf.Modus = Laufmodus::Wiederherstellen;
     lauf.ausfuehren(config);
 
     EXPECT_EQ(view.Maximum, 3);

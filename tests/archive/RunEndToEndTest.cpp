@@ -2,7 +2,7 @@
 // under the offscreen platform and scripted answers. Archives are checked with Python's
 // zipfile and Info-ZIP's unzip, never against golden bytes.
 
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "password/frmPassReq.h"
 #include "platform/Einhaengepunkte.h"
@@ -107,15 +107,14 @@ struct RunEndToEnd : ::testing::Test {
         };
         o.baum.NachrichtenVerarbeiten = [] { QCoreApplication::processEvents(); };
     }
-    void lauf(bool sichern, bool wiederherstellen) {
-        fenster.Lauf().ModusSichern = sichern;
-        fenster.Lauf().ModusWiederherstellen = wiederherstellen;
+    void lauf(Laufmodus art) {
+        fenster.Lauf().Modus = art;
         fenster.findChild<QProgressBar*>("pbArchiveEntire")->setMaximum(10001);
         fenster.exec();
     }
-    void sichern() { lauf(true, false); }
-    void wiederherstellen() { lauf(false, true); }
-    void aufraeumen() { lauf(false, false); }
+    void sichern() { lauf(Laufmodus::Sichern); }
+    void wiederherstellen() { lauf(Laufmodus::Wiederherstellen); }
+    void aufraeumen() { lauf(Laufmodus::Aufraeumen); }
     QByteArray archiv(const FolderNode* node) const {
         return Archivbenennung(o.baum, o.ziel, "Test").archivdatei(node);
     }

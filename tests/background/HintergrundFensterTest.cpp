@@ -6,7 +6,7 @@
 #include "background/TrayIcon.h"
 #include "background/frmBackClose.h"
 #include "background/frmBackground.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/Registry.h"
@@ -249,7 +249,7 @@ TEST_F(Hintergrund, TheRegistryValuesReachTheDialogsAtStart) {
         registry.setDword("BackgroundArchiverActivate", 0);
         registry.setDword("BackgroundArchiverInterval", 7);
     }
-    form.lade_registry();
+    form.FormShow();
     EXPECT_TRUE(fenster.frmBackground->cbBack_enable->isChecked());
     EXPECT_TRUE(fenster.frmBackground->rbHours->isChecked());
     EXPECT_EQ(fenster.frmBackground->edcheckIntervall->text(), "7");

@@ -6,7 +6,7 @@
 #include "config/FrmConfig.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/GespeichertesPasswort.h"
@@ -205,8 +205,8 @@ TEST_F(Einstellungen, PathsKeepTheirBytesAndTheTargetEndsWithASeparator) {
         Fenster fenster;
         TForm1& form = *fenster.Form1;
         form.FormShow();
-        EXPECT_EQ(form.laufeinstellungen().Zielpfad, "/ziel/M\xfcll/");
-        EXPECT_EQ(form.laufeinstellungen().Basispfad, "/wieder/M\xfcll");
+        EXPECT_EQ(laufeinstellungen(form.zustand()).Zielpfad, "/ziel/M\xfcll/");
+        EXPECT_EQ(laufeinstellungen(form.zustand()).Basispfad, "/wieder/M\xfcll");
         EXPECT_EQ(form.edTargetPath->text(), QString::fromUtf8("/ziel/M\ufffdll/"));
         form.FormClose();
     }
@@ -223,11 +223,11 @@ TEST_F(Einstellungen, PathsKeepTheirBytesAndTheTargetEndsWithASeparator) {
     dialoge.ordner("/home/\xe4\xff");
     form.btnSelectTargetDir->click();
     form.Button4->click();
-    EXPECT_EQ(form.laufeinstellungen().Zielpfad, "/mnt/\xe4\xff/QIBSave/");
-    EXPECT_EQ(form.laufeinstellungen().Basispfad, "/home/\xe4\xff");
+    EXPECT_EQ(laufeinstellungen(form.zustand()).Zielpfad, "/mnt/\xe4\xff/QIBSave/");
+    EXPECT_EQ(laufeinstellungen(form.zustand()).Basispfad, "/home/\xe4\xff");
     // Text put in by other means is taken as typed.
     form.edExtractBase->setText("/anders");
-    EXPECT_EQ(form.laufeinstellungen().Basispfad, "/anders");
+    EXPECT_EQ(laufeinstellungen(form.zustand()).Basispfad, "/anders");
 }
 
 TEST_F(Einstellungen, AnUndecipherablePasswordIsReportedKeptAndStopsBackups) {
@@ -424,6 +424,35 @@ TEST_F(Einstellungen, AnUnreadableUserIniIsReportedAndNothingIsSaved) {
     EXPECT_EQ(einstellungen(), vorher);
     ASSERT_EQ(dialoge.protokoll().size(), 2); // from lade_benutzerdaten and lade_konfiguration
     EXPECT_TRUE(dialoge.protokoll()[1].startsWith("nachricht")) << dialoge.protokoll()[1].toStdString();
+}
+
+// The paths live in the window's state; the line edits only show them. A path whose bytes are
+// no UTF-8 (a folder of an older system) goes from user.ini to the run and back unchanged.
+TEST_F(Einstellungen, PathsThatAreNoUtf8KeepTheirBytes) {
+    const QByteArray ziel = "/srv/Sicherung \xe4\xf6/";
+    const QByteArray basis = "/home/anna/M\xfcll";
+    {
+        ScriptedDialogs dialoge;
+        dialoge.bei_modal([](QDialog&) { return int(QDialog::Rejected); });
+        Fenster fenster;
+        TForm1& form = *fenster.Form1;
+        form.FormShow();
+        form.zielpfad_setzen(ziel);
+        form.basispfad_setzen(basis);
+        EXPECT_EQ(form.edTargetPath->text(), QString::fromUtf8(ziel));
+        form.FormClose();
+    }
+    const QByteArray ini = datei("user.ini");
+    EXPECT_TRUE(ini.contains("TargetPath=" + ziel + "\r\n")) << ini.toStdString();
+
+    ScriptedDialogs dialoge;
+    Fenster fenster;
+    TForm1& form = *fenster.Form1;
+    form.FormShow();
+    EXPECT_EQ(form.zustand().Zielpfad, ziel);
+    EXPECT_EQ(form.zustand().Basispfad, basis);
+    form.FormClose();
+    EXPECT_EQ(datei("user.ini"), ini);
 }
 
 } // namespace

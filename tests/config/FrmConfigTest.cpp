@@ -3,7 +3,7 @@
 #include "config/FrmConfig.h"
 
 #include "config/DateiZugriff.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QListWidget>

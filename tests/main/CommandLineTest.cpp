@@ -4,7 +4,7 @@
 // saves what the run changed. The configuration is saved to disk by a first window list and
 // loaded by a second one, as two program starts would.
 #include "archive/Archivbenennung.h"
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "archive/frmReboot.h"
 #include "background/Hintergrundsteuerung.h"

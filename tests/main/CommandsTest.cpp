@@ -3,7 +3,7 @@
 // start), the desktop link, the folder information, the help links of every window and the
 // toolbar's help, and the about dialog. Entries and links go to a temporary home.
 #include "archive/Archivbenennung.h"
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "config/FrmConfig.h"
 #include "config/IniDatei.h"
 #include "main/Fenster.h"
@@ -13,6 +13,7 @@
 #include "main/frmInfo.h"
 #include "password/frmSetPassword.h"
 #include "platform/Hilfe.h"
+#include "platform/Programmordner.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Starteintraege.h"
 #include "rules/FrmEditList.h"
@@ -182,7 +183,7 @@ TEST_F(Befehle, ATargetInABackedUpFolderIsToldOnceAndLeftOut) {
 
 TEST_F(Befehle, WindowsStartBoxWritesAndDeletesTheAutostartEntry) {
     form->cbWindowsStart->setChecked(true);
-    EXPECT_EQ(Autostart::lesen(), exec_zeile(TForm1::programmdatei(), "/archive"));
+    EXPECT_EQ(Autostart::lesen(), exec_zeile(programmdatei(), "/archive"));
     form->cbWindowsStart->setChecked(false);
     EXPECT_TRUE(Autostart::lesen().isEmpty());
     EXPECT_TRUE(dialoge.protokoll().isEmpty());
@@ -192,7 +193,7 @@ TEST_F(Befehle, EveryStartRewritesAnExistingEntryWithTheCurrentProgramPath) {
     Autostart::schreiben("/alter/ort/qibarchiver");
     form->FormShow();
     EXPECT_TRUE(form->cbWindowsStart->isChecked());
-    EXPECT_EQ(Autostart::lesen(), exec_zeile(TForm1::programmdatei(), "/archive"));
+    EXPECT_EQ(Autostart::lesen(), exec_zeile(programmdatei(), "/archive"));
 
     // Without an entry the box stays unticked and no entry appears.
     Autostart::loeschen();
@@ -210,7 +211,7 @@ TEST_F(Befehle, ErstellenTwiceLeavesOneDesktopLink) {
     EXPECT_EQ(TempOrdner::eintraege_von(temp.pfad() + "Schreibtisch"), QList<QByteArray>{name});
     const QByteArray link = datei_lesen(temp.pfad() + "Schreibtisch/" + name);
     EXPECT_TRUE(link.contains(
-        "\nExec=" + exec_zeile(TForm1::programmdatei(), "/archive /askreboot") + "\n"))
+        "\nExec=" + exec_zeile(programmdatei(), "/archive /askreboot") + "\n"))
         << link.constData();
     EXPECT_TRUE(link.contains("\nPath=" + temp.pfad() + "programm/\n")) << link.constData();
     EXPECT_TRUE(dialoge.protokoll().isEmpty());
@@ -373,9 +374,9 @@ TEST_F(Befehle, PasswordButtonChangesTheMethodLikeThePassword) {
     }
     EXPECT_TRUE(a->Daten.ArchiveTag.isEmpty());
 
-    EXPECT_EQ(form->laufeinstellungen().Verschluesselungsart, Verschluesselung::Aes256);
+    EXPECT_EQ(laufeinstellungen(form->zustand()).Verschluesselungsart, Verschluesselung::Aes256);
     form->cbVerifyArchives->setChecked(true);
-    EXPECT_TRUE(form->laufeinstellungen().Pruefen);
+    EXPECT_TRUE(laufeinstellungen(form->zustand()).Pruefen);
     form->speicher_einstellungen();
     const IniDatei ini(temp.pfad() + "programm/user.ini");
     EXPECT_EQ(ini.lies(form->zustand().KonfigName, "Verschluesselung"), "AES256");

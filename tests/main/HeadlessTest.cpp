@@ -4,14 +4,26 @@
 // error with one progress line per folder, questions take the answer that changes nothing, and
 // the exit status tells the outcome. The child gets a throw-away home and configuration
 // folder, a recorded shutdown and neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM.
-#include "archive/RunFixture.h"
+//
+// Such a child has no QApplication: the program runs on Qt's core application, where the
+// construction of any widget ends the process with a fatal error. Every run below that ends
+// normally has therefore built no widget; one of them counts the widgets outright (with the
+// windowed start as the count's own check), and the comparison with the windowed run shows
+// that it does the same work all the same.
+#include "support/RunFixture.h"
+#include "archive/frmArchive.h"
 #include "config/IniDatei.h"
+#include "config/Konfigurationen.h"
+#include "event/HinweisAblage.h"
+#include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/GespeichertesPasswort.h"
 #include "platform/ScriptedDialogs.h"
+#include "zip/TZipEngine.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 
@@ -75,7 +87,9 @@ struct OhneBildschirm : ::testing::Test {
         form.speicher_einstellungen();
     }
 
-    Ergebnis starten(const QStringList& argumente) const {
+    // zusatz: further variables of the child's environment.
+    Ergebnis starten(const QStringList& argumente,
+                     const QMap<QString, QString>& zusatz = {}) const {
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             umgebung.remove(name);
@@ -84,6 +98,8 @@ struct OhneBildschirm : ::testing::Test {
         umgebung.insert("XDG_RUNTIME_DIR", QString::fromUtf8(temp.pfad() + "laufzeit"));
         umgebung.insert("QIB_PROGRAMMORDNER", QString::fromUtf8(programm));
         umgebung.insert("QIB_SHUTDOWN_LOG", QString::fromUtf8(protokoll));
+        for (auto wert = zusatz.begin(); wert != zusatz.end(); ++wert)
+            umgebung.insert(wert.key(), wert.value());
         QProcess kind;
         kind.setProcessEnvironment(umgebung);
         kind.start(QIB_BIN_DIR "/qibarchiver", argumente);
@@ -113,6 +129,83 @@ struct OhneBildschirm : ::testing::Test {
         return unzip.readAllStandardOutput();
     }
 };
+
+// What a backup leaves on disk: the archives with their bytes, the log without its date and
+// time, and every file the end of the program saves.
+struct Stand {
+    QMap<QByteArray, QByteArray> archive;
+    QList<QByteArray> log;
+    QMap<QByteArray, QByteArray> gespeichert;
+    friend bool operator==(const Stand&, const Stand&) = default;
+};
+
+TEST_F(OhneBildschirm, ArchiveWithoutADisplayDoesWhatTheWindowsDo) {
+    konfiguration(ziel);
+    const QByteArray registrydatei = QFile::encodeName(QSettings("Morvane", "QIBArchiver").fileName());
+    const QList<QByteArray> dateien = {einstellungsdatei(programm, "anna"),
+                                       regeldatei(programm, "anna"), programm + "user.ini",
+                                       registrydatei};
+    QMap<QByteArray, QByteArray> vorher;
+    for (const QByteArray& datei : dateien)
+        vorher[datei] = datei_lesen(datei);
+    const auto stand = [&] {
+        Stand s;
+        for (const QByteArray& name : TempOrdner::eintraege_von(ziel))
+            if (name.startsWith("qib_"))
+                s.archive[name] = datei_lesen(ziel + name);
+        for (const QByteArray& zeile : datei_lesen(ziel + "log_anna.txt").split('\n'))
+            if (!zeile.contains("Sicherungdatum:") && !zeile.contains("Sicherungszeit:"))
+                s.log << zeile;
+        for (const QByteArray& datei : dateien)
+            s.gespeichert[datei] = datei_lesen(datei);
+        return s;
+    };
+    const auto zuruecksetzen = [&] {
+        for (const QByteArray& name : TempOrdner::eintraege_von(ziel))
+            ::unlink((ziel + name).constData());
+        for (const QByteArray& datei : dateien)
+            datei_schreiben(datei, vorher[datei]);
+    };
+
+    {
+        ScriptedDialogs dialoge;
+        Fenster fenster;
+        fenster.frmArchive->ZipEngine1().setLibDirectory(QIB_BIN_DIR);
+        ASSERT_EQ(unbeaufsichtigt_archivieren(fenster, "").rueckgabe, 0);
+    }
+    const Stand mitFenstern = stand();
+    ASSERT_EQ(mitFenstern.archive.size(), 1);
+    ASSERT_GT(mitFenstern.log.size(), 10);
+
+    zuruecksetzen();
+    const Ergebnis ergebnis = starten({"/archive"});
+    ASSERT_EQ(ergebnis.status, 0) << ergebnis.fehlerausgabe.constData();
+    EXPECT_EQ(ergebnis.zeilen(), QList<QByteArray>{"Gesichert: " + daten})
+        << ergebnis.fehlerausgabe.constData();
+    EXPECT_TRUE(stand() == mitFenstern);
+    EXPECT_EQ(stand().gespeichert, mitFenstern.gespeichert);
+    EXPECT_EQ(stand().log, mitFenstern.log);
+}
+
+TEST_F(OhneBildschirm, ArchiveWithoutADisplayBuildsNoWidget) {
+    konfiguration(ziel);
+    const QByteArray zaehlung = temp.pfad() + "widgets";
+    const auto gezaehlt = [&](const QMap<QString, QString>& zusatz) {
+        ::unlink(zaehlung.constData());
+        QMap<QString, QString> umgebung = zusatz;
+        umgebung.insert("LD_PRELOAD", QIB_WIDGETZAEHLER);
+        umgebung.insert("QIB_WIDGETZAEHLER", QString::fromUtf8(zaehlung));
+        const Ergebnis ergebnis = starten({"/archive"}, umgebung);
+        EXPECT_EQ(ergebnis.status, 0) << ergebnis.fehlerausgabe.constData();
+        // No file: the count did not end normally, or could not hook itself in.
+        return existiert(zaehlung) ? datei_lesen(zaehlung).trimmed().toInt() : -1;
+    };
+    EXPECT_EQ(gezaehlt({}), 0);
+    EXPECT_EQ(archive().size(), 1);
+    // The count sees widgets where they are built: on a platform that can show windows the
+    // same start builds every window.
+    EXPECT_GT(gezaehlt({{"QT_QPA_PLATFORM", "minimal"}}), 17);
+}
 
 TEST_F(OhneBildschirm, ArchiveBacksUpAPreparedConfiguration) {
     konfiguration(ziel);
@@ -144,6 +237,11 @@ TEST_F(OhneBildschirm, FailedFolderGivesStatus2AndTheShutdownStillFollows) {
     EXPECT_TRUE(zeilen[1].startsWith("Fehler: Fehler bei " + daten + ": "))
         << zeilen[1].constData();
     EXPECT_EQ(datei_lesen(protokoll), QByteArray("8\n"));
+    // Kept for the next interactive start, as the notices of every unattended run.
+    const QList<HinweisListe::Hinweis> behalten = HinweisAblage::im_programmordner().lesen();
+    ASSERT_EQ(behalten.size(), 1);
+    EXPECT_TRUE(behalten[0].Text.startsWith("Fehler bei " + daten + ": "));
+    EXPECT_EQ(behalten[0].Art, Fehler);
 }
 
 TEST_F(OhneBildschirm, NoticesOfRunsThatDoNotTakePlaceGiveStatus1) {

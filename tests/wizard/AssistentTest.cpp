@@ -5,7 +5,7 @@
 // help links when no help can be shown.
 #include "wizard/Assistent.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/PathStyle.h"
@@ -162,7 +162,7 @@ TEST_F(Assistent, FinishAddsTheFolderWithItsSubfoldersAndSetsTheTarget) {
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
     EXPECT_TRUE(wizard.isEnabled());
-    EXPECT_EQ(form.zielpfad(), "/mnt/sicherung\xe9/QIBSave/");
+    EXPECT_EQ(form.zustand().Zielpfad, "/mnt/sicherung\xe9/QIBSave/");
     FolderNode* tief = nullptr;
     form.baum().alle_knoten([&](FolderNode* knoten) {
         if (knoten->Caption == "tief" && knoten->parent() && knoten->parent()->Caption == "unter")

@@ -115,6 +115,27 @@ void compressGuarded(AddJob& job, const FileDeflaters& deflaters, libdeflate_com
     }
 }
 
+} // namespace
+
+// The compressors of one thread: libdeflate's are not shared between threads.
+class JobCompressor {
+public:
+    explicit JobCompressor(int level) : deflaters_(level), look_(makeLookCompressor()) {}
+
+    void compress(AddJob& job) const {
+        if (!deflaters_.ready())
+            job.error = QIB_ERR_MEMORY;
+        else
+            compressGuarded(job, deflaters_, look_.get());
+    }
+
+private:
+    FileDeflaters deflaters_;
+    CompressorPtr look_;
+};
+
+namespace {
+
 size_t costOf(const AddJob& job) {
     return std::min(kMemoryBudget,
                     2 * static_cast<size_t>(job.source.status.st_size) + (64u << 10));
@@ -140,34 +161,30 @@ ZipEntry entryFor(const std::string& name, const struct stat& status, bool encry
 }
 
 CompressionPool::CompressionPool(std::vector<AddJob>& jobs, int level, unsigned threads)
-    : jobs_(jobs), states_(jobs.size(), State::Waiting), costs_(jobs.size(), 0), level_(level) {
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { run(); });
+    : jobs_(jobs), states_(jobs.size(), State::Waiting), costs_(jobs.size(), 0), level_(level),
+      workers_([this] {
+          const std::lock_guard lock(mutex_);
+          changed_.notify_all();
+      }) {
+    workers_.start(threads, [this](std::stop_token stop) { run(stop); });
 }
 
-CompressionPool::~CompressionPool() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
-}
+CompressionPool::~CompressionPool() = default;
 
-void CompressionPool::run() {
-    const FileDeflaters deflaters(level_);
-    const CompressorPtr look = makeLookCompressor();
+void CompressionPool::run(std::stop_token stop) {
+    const JobCompressor compressor(level_);
     std::unique_lock lock(mutex_);
     while (true) {
         while (next_ < jobs_.size() && !jobs_[next_].inMemory)
             ++next_;
-        if (stopping_ || next_ >= jobs_.size())
+        if (stop.stop_requested() || next_ >= jobs_.size())
             return;
         const size_t index = next_;
         const size_t cost = costOf(jobs_[index]);
         if (budgetUsed_ > 0 && budgetUsed_ + cost > kMemoryBudget) {
-            changed_.wait(lock);
+            changed_.wait(lock, stop, [&] {
+                return next_ != index || budgetUsed_ == 0 || budgetUsed_ + cost <= kMemoryBudget;
+            });
             continue;
         }
         ++next_;
@@ -175,10 +192,7 @@ void CompressionPool::run() {
         costs_[index] = cost;
         states_[index] = State::Busy;
         lock.unlock();
-        if (!deflaters.ready())
-            jobs_[index].error = QIB_ERR_MEMORY;
-        else
-            compressGuarded(jobs_[index], deflaters, look.get());
+        compressor.compress(jobs_[index]);
         lock.lock();
         states_[index] = State::Done;
         changed_.notify_all();
@@ -186,8 +200,19 @@ void CompressionPool::run() {
 }
 
 bool CompressionPool::waitFor(size_t index, Reporter& reporter) {
+    if (workers_.started() == 0) {
+        if (!callerCompressor_)
+            callerCompressor_ = std::make_unique<JobCompressor>(level_);
+        callerCompressor_->compress(jobs_[index]);
+        return true;
+    }
     std::unique_lock lock(mutex_);
-    return waitTicking(lock, changed_, reporter, [&] { return states_[index] == State::Done; });
+    const bool done = waitTicking(lock, changed_, reporter, [&] {
+        return states_[index] == State::Done || workers_.failed();
+    });
+    if (states_[index] != State::Done)
+        workers_.rethrowFailure();
+    return done;
 }
 
 void CompressionPool::release(size_t index) {

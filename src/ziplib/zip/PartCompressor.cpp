@@ -9,12 +9,7 @@
 
 namespace qib::ziplib {
 
-namespace {
-
-// zlib's window: the history a part can reach back into.
-constexpr size_t kHistory = 32u << 10;
-
-// One worker's deflater: libdeflate, or zlib where partsThroughZlib says so.
+// One thread's deflater: libdeflate, or zlib where partsThroughZlib says so.
 class PartDeflater {
 public:
     explicit PartDeflater(int level) : zlib_(partsThroughZlib(level)) {
@@ -70,6 +65,11 @@ private:
     bool zlibReady_ = false;
 };
 
+namespace {
+
+// zlib's window: the history a part can reach back into.
+constexpr size_t kHistory = 32u << 10;
+
 // A part that deflate does not make smaller goes in stored blocks, as zlib keeps them.
 void compressPart(PartDeflater& deflater, const std::vector<uint8_t>& data,
                   const std::vector<uint8_t>& history, bool last, PartCompressor::Part& part) {
@@ -81,33 +81,52 @@ void compressPart(PartDeflater& deflater, const std::vector<uint8_t>& data,
     appendStoredBlocks(part.packed, data.data(), data.size(), last);
 }
 
+// Without a compressor (no memory) every part is stored: the entry is still right. A part that
+// cannot be made at all says so.
+PartCompressor::Part compressGuarded(PartDeflater& deflater, const std::vector<uint8_t>& data,
+                                     const std::vector<uint8_t>& history, bool last) {
+    PartCompressor::Part part;
+    try {
+        compressPart(deflater, data, history, last, part);
+    } catch (const std::bad_alloc&) {
+        part = PartCompressor::Part{};
+        part.outOfMemory = true;
+    }
+    return part;
+}
+
 } // namespace
 
-PartCompressor::PartCompressor(int level, unsigned threads) : level_(level) {
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { run(); });
+PartCompressor::PartCompressor(int level, unsigned threads)
+    : level_(level), workers_([this] {
+          const std::lock_guard lock(mutex_);
+          changed_.notify_all();
+      }) {
+    workers_.start(threads, [this](std::stop_token stop) { run(stop); });
 }
 
-PartCompressor::~PartCompressor() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
-}
+PartCompressor::~PartCompressor() = default;
 
 void PartCompressor::submit(std::vector<uint8_t> data, bool last) {
+    std::vector<uint8_t> history;
+    if (partsThroughZlib(level_)) {
+        history = std::move(history_);
+        const size_t kept = std::min(kHistory, data.size());
+        history_.assign(data.end() - static_cast<ptrdiff_t>(kept), data.end());
+    }
+    if (workers_.started() == 0) {
+        if (!callerDeflater_)
+            callerDeflater_ = std::make_unique<PartDeflater>(level_);
+        Slot& slot = slots_.emplace_back();
+        slot.part = compressGuarded(*callerDeflater_, data, history, last);
+        slot.started = slot.done = true;
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         Slot& slot = slots_.emplace_back();
-        if (partsThroughZlib(level_)) {
-            slot.history = std::move(history_);
-            const size_t kept = std::min(kHistory, data.size());
-            history_.assign(data.end() - static_cast<ptrdiff_t>(kept), data.end());
-        }
         slot.data = std::move(data);
+        slot.history = std::move(history);
         slot.last = last;
     }
     changed_.notify_all();
@@ -118,35 +137,26 @@ size_t PartCompressor::pending() const {
     return slots_.size();
 }
 
-void PartCompressor::run() {
-    // Without a compressor (no memory) every part is stored: the entry is still right.
+void PartCompressor::run(std::stop_token stop) {
     PartDeflater deflater(level_);
     std::unique_lock lock(mutex_);
     while (true) {
         Slot* slot = nullptr;
-        for (Slot& s : slots_) {
-            if (!s.started) {
-                slot = &s;
-                break;
-            }
-        }
-        if (stopping_)
+        const auto waiting = [&] {
+            for (Slot& s : slots_)
+                if (!s.started) {
+                    slot = &s;
+                    return true;
+                }
+            return false;
+        };
+        if (!changed_.wait(lock, stop, waiting) || stop.stop_requested())
             return;
-        if (slot == nullptr) {
-            changed_.wait(lock);
-            continue;
-        }
         // A deque keeps its elements in place while others are added at the back or the
         // front one is taken, so the slot stays valid without the lock.
         slot->started = true;
         lock.unlock();
-        Part part;
-        try {
-            compressPart(deflater, slot->data, slot->history, slot->last, part);
-        } catch (const std::bad_alloc&) {
-            part = Part{};
-            part.outOfMemory = true;
-        }
+        Part part = compressGuarded(deflater, slot->data, slot->history, slot->last);
         lock.lock();
         slot->part = std::move(part);
         slot->data = {};
@@ -158,7 +168,11 @@ void PartCompressor::run() {
 
 std::optional<PartCompressor::Part> PartCompressor::next(Reporter& reporter) {
     std::unique_lock lock(mutex_);
-    if (!waitTicking(lock, changed_, reporter, [this] { return slots_.front().done; }))
+    const bool done = waitTicking(lock, changed_, reporter,
+                                  [this] { return slots_.front().done || workers_.failed(); });
+    if (!slots_.front().done)
+        workers_.rethrowFailure();
+    if (!done)
         return std::nullopt;
     Part part = std::move(slots_.front().part);
     slots_.pop_front();
