@@ -511,7 +511,7 @@ void TZipEngine::handleLibraryMessage(const CallbackRecord& record, const QByteA
         // A fault of the library itself ends the operation as an exception out of it would;
         // the user reads it so, followed by the library's own words.
         if (m_lastErrorCode == QIB_ERR_INTERNAL)
-            m_lastMessage = ZipMessages::text(record.IsZipAction != 0 ? 10101 : 10501) + ' ' + text;
+            m_lastMessage = ZipMessages::text(record.IsZipAction != 0 ? ZipMessageId::ZipFatal : ZipMessageId::UnzFatal) + ' ' + text;
         m_lastLibraryCode = record.ErrorCode;
     }
     if (OnMessage)
