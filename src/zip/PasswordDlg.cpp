@@ -1,4 +1,4 @@
-#include "zip/TPasswordDlg.h"
+#include "zip/PasswordDlg.h"
 
 #include "zip/ZipMessages.h"
 
