@@ -3,7 +3,7 @@
 
 #include "archive/frmArchive.h"
 #include "config/Laufbilanz.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/frmSetPassword.h"

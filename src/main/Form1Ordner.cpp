@@ -3,9 +3,9 @@
 
 #include "archive/ArchiveRun.h"
 #include "archive/Archivbenennung.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
-#include "main/FrmWait.h"
+#include "main/frmWait.h"
 #include "wizard/frmWizard.h"
 #include "main/Ordnerseite.h"
 #include "platform/Dateisystem.h"

@@ -50,38 +50,38 @@ void writeRecordText(CallbackRecord& record, const QByteArray& text, qsizetype m
 
 } // namespace
 
-TZipEngine::TZipEngine() : m_zipLib(kQibZip), m_unzipLib(kQibUnz) {}
+TZipEngine::TZipEngine() : zipLib_(kQibZip), unzipLib_(kQibUnz) {}
 
 TZipEngine::~TZipEngine() = default;
 
 // --- Properties -------------------------------------------------------------------------------
 
 void TZipEngine::setZipFileName(const QByteArray& name) {
-    m_zipFileName = name;
+    zipFileName_ = name;
     ReadDirectory();
 }
 
-void TZipEngine::setPasswordReqCount(quint32 count) { m_passwordReqCount = std::min<quint32>(count, 15); }
+void TZipEngine::setPasswordReqCount(quint32 count) { passwordReqCount_ = std::min<quint32>(count, 15); }
 
 void TZipEngine::setMinZipLibVers(int version) {
     if (version >= 172)
-        m_minZipLibVers = version;
+        minZipLibVers_ = version;
 }
 
 void TZipEngine::setMinUnzLibVers(int version) {
     if (version >= 172)
-        m_minUnzLibVers = version;
+        minUnzLibVers_ = version;
 }
 
 void TZipEngine::setLibDirectory(const QByteArray& directory) {
-    if (directory == m_libDirectory)
+    if (directory == libDirectory_)
         return;
-    m_libDirectory = directory.endsWith('/') ? directory.chopped(1) : directory;
+    libDirectory_ = directory.endsWith('/') ? directory.chopped(1) : directory;
 }
 
 void TZipEngine::setExtAddStoreSuffixes(const QByteArray& suffixes) {
     if (suffixes.isEmpty()) {
-        m_extAddStoreSuffixes.clear();
+        extAddStoreSuffixes_.clear();
         AddStoreSuffixes &= ~TAddStoreSuffixes(assEXT);
         return;
     }
@@ -93,7 +93,7 @@ void TZipEngine::setExtAddStoreSuffixes(const QByteArray& suffixes) {
             item.prepend('.');
         rewritten += item + ':';
     }
-    m_extAddStoreSuffixes = rewritten.toLower();
+    extAddStoreSuffixes_ = rewritten.toLower();
     AddStoreSuffixes |= assEXT;
 }
 
@@ -106,7 +106,7 @@ QByteArray TZipEngine::storeSuffixText() const {
         if (AddStoreSuffixes.testFlag(TAddStoreSuffix(1 << bit)))
             text += '.' + QByteArray(kSuffixes[bit]) + ':';
     if (AddStoreSuffixes.testFlag(assEXT))
-        text += m_extAddStoreSuffixes;
+        text += extAddStoreSuffixes_;
     text.chop(1);
     return text;
 }
@@ -115,8 +115,8 @@ QByteArray TZipEngine::storeSuffixText() const {
 
 void TZipEngine::ReportMessage(ZipMessageId id, const QByteArray& detail) {
     const QByteArray text = ZipMessages::textOrFallback(id) + detail;
-    m_lastMessage = text;
-    m_lastErrorCode = qToUnderlying(id);
+    lastMessage_ = text;
+    lastErrorCode_ = qToUnderlying(id);
     if (!Unattended && zipUi().showMessage)
         zipUi().showMessage(text);
     if (OnMessage)
@@ -126,15 +126,15 @@ void TZipEngine::ReportMessage(ZipMessageId id, const QByteArray& detail) {
 void TZipEngine::ReportException(const EZipEngine& e) {
     if (e.ShowToUser && !Unattended && zipUi().showMessage)
         zipUi().showMessage(e.Message);
-    m_lastErrorCode = qToUnderlying(e.ResourceId);
-    m_lastMessage = e.Message;
+    lastErrorCode_ = qToUnderlying(e.ResourceId);
+    lastMessage_ = e.Message;
     if (OnMessage)
         OnMessage(*this, qToUnderlying(e.ResourceId), e.Message);
 }
 
 // Diagnostics of the loader with Verbose: a message without an id.
 void TZipEngine::reportInfo(const QByteArray& text) {
-    m_lastMessage = text;
+    lastMessage_ = text;
     if (OnMessage)
         OnMessage(*this, 0, text);
 }
@@ -142,13 +142,13 @@ void TZipEngine::reportInfo(const QByteArray& text) {
 // --- Directory --------------------------------------------------------------------------------
 
 void TZipEngine::ReadDirectory() {
-    m_entries.clear();
-    m_dataStart = 0;
-    m_archiveComment.clear();
-    m_multiPart = false;
-    m_dirEntryCount = 0;
-    m_lastErrorCode = 0;
-    if (!fileExists(m_zipFileName)) {
+    entries_.clear();
+    dataStart_ = 0;
+    archiveComment_.clear();
+    multiPart_ = false;
+    dirEntryCount_ = 0;
+    lastErrorCode_ = 0;
+    if (!fileExists(zipFileName_)) {
         // A folder's first backup: the next AddFiles creates the archive.
         if (OnDirUpdate)
             OnDirUpdate(*this);
@@ -159,15 +159,15 @@ void TZipEngine::ReadDirectory() {
     {
         ZipWaitCursor wait;
         QFile file;
-        ZipDirectoryReader reader(file, m_zipFileName,
+        ZipDirectoryReader reader(file, zipFileName_,
                                   {[this](ZipMessageId id) { ReportMessage(id); },
                                    [this](int seqNo, ZipDirEntry&& entry) {
-                                       m_entries.append(std::move(entry));
+                                       entries_.append(std::move(entry));
                                        if (OnNewName)
-                                           OnNewName(*this, seqNo, m_entries.constLast());
+                                           OnNewName(*this, seqNo, entries_.constLast());
                                    }});
         try {
-            if (!openArchive(file, m_zipFileName))
+            if (!openArchive(file, zipFileName_))
                 throw EZipEngine(ZipMessageId::FileNotFound, true);
             reader.ReadEndRecord(true);
             reader.ReadCentralDirectory(CodePage, UseDirOnlyEntries);
@@ -181,14 +181,14 @@ void TZipEngine::ReadDirectory() {
             ReportMessage(ZipMessageId::ListFailed, e.what());
             failed = true;
         }
-        m_archiveComment = reader.ArchiveComment;
-        m_multiPart = reader.MultiPart;
-        m_dirEntryCount = reader.DirEntryCount;
-        m_dataStart = reader.DataStart;
+        archiveComment_ = reader.ArchiveComment;
+        multiPart_ = reader.MultiPart;
+        dirEntryCount_ = reader.DirEntryCount;
+        dataStart_ = reader.DataStart;
     }
     if (failed) {
-        m_zipFileName.clear();
-        m_dataStart = 0;
+        zipFileName_.clear();
+        dataStart_ = 0;
     }
     if (OnDirUpdate)
         OnDirUpdate(*this);
@@ -198,11 +198,11 @@ void TZipEngine::ReadDirectory() {
 // cannot be opened is reported (ArchiveOpenFailed); a missing end record is no reason to stop.
 bool TZipEngine::readEndRecordQuiet(bool& multiPart) {
     QFile file;
-    if (!openArchive(file, m_zipFileName)) {
+    if (!openArchive(file, zipFileName_)) {
         ReportMessage(ZipMessageId::ArchiveOpenFailed);
         return false;
     }
-    ZipDirectoryReader reader(file, m_zipFileName,
+    ZipDirectoryReader reader(file, zipFileName_,
                               {[this](ZipMessageId id) { ReportMessage(id); }, {}});
     const bool found = reader.ReadEndRecord(false);
     multiPart = reader.FirstPart || (found && reader.endRecord().ThisDisk > 0);
@@ -213,15 +213,15 @@ bool TZipEngine::readEndRecordQuiet(bool& multiPart) {
 
 template <typename Body>
 int TZipEngine::runOperation(Body body) {
-    if (m_operationActive || m_zipLibBusy || m_unzipLibBusy)
+    if (operationActive_ || zipLibBusy_ || unzipLibBusy_)
         return -255;
-    m_operationActive = true;
+    operationActive_ = true;
     struct Clear {
         bool& flag;
         ~Clear() { flag = false; }
-    } clear{m_operationActive};
+    } clear{operationActive_};
     body();
-    return m_lastErrorCode;
+    return lastErrorCode_;
 }
 
 int TZipEngine::AddFiles() { return runOperation([this] { runAddFiles(); }); }
@@ -234,7 +234,7 @@ bool TZipEngine::ensureLoaded(ZipLibrary& library, bool& loadedHere) {
     if (library.isLoaded())
         return true;
     loadedHere =
-        library.load(m_libDirectory, Trace, [this](ZipMessageId id, const QByteArray& detail) {
+        library.load(libDirectory_, Trace, [this](ZipMessageId id, const QByteArray& detail) {
             ReportMessage(id, detail);
         }) != 0;
     return loadedHere;
@@ -258,12 +258,12 @@ int TZipEngine::loadForOperation(ZipLibrary& library, int minVersion, bool& load
 }
 
 void TZipEngine::runAddFiles() {
-    m_processedCount = 0;
+    processedCount_ = 0;
     if (FSpecArgs.isEmpty())
         return ReportMessage(ZipMessageId::NothingToAdd);
     if (AddOptions.testFlag(AddDiskSpanErase))
         AddOptions |= AddDiskSpan;
-    if (m_zipFileName.isEmpty())
+    if (zipFileName_.isEmpty())
         return ReportMessage(ZipMessageId::NoArchiveName);
     if (Unattended && AddOptions.testFlag(AddEncrypt) && Password.isEmpty())
         return ReportMessage(ZipMessageId::UnattendedWithoutPassword);
@@ -272,18 +272,18 @@ void TZipEngine::runAddFiles() {
     if (AddOptions.testFlag(AddDiskSpan) &&
         (AddOptions.testFlag(AddFreshen) || AddOptions.testFlag(AddUpdate)))
         return ReportMessage(ZipMessageId::FreshenOrUpdateOnSpannedArchive);
-    if (m_zipLibBusy)
+    if (zipLibBusy_)
         return;
     bool loadedHere = false;
-    const int version = loadForOperation(m_zipLib, m_minZipLibVers, loadedHere);
+    const int version = loadForOperation(zipLib_, minZipLibVers_, loadedHere);
     if (version == 0)
         return;
-    m_zipLibBusy = true;
+    zipLibBusy_ = true;
     CancelRequested = false;
     try {
         ZipCommandBuilder command(*this, version, false);
-        m_eventErrorText.clear();
-        m_processedCount = m_zipLib.exec<decltype(&QibZipExec)>()(command.zipCommand());
+        eventErrorText_.clear();
+        processedCount_ = zipLib_.exec<decltype(&QibZipExec)>()(command.zipCommand());
     } catch (...) {
         ReportMessage(ZipMessageId::ZipFatal);
     }
@@ -291,10 +291,10 @@ void TZipEngine::runAddFiles() {
 }
 
 void TZipEngine::runDeleteEntries() {
-    m_processedCount = 0;
+    processedCount_ = 0;
     if (FSpecArgs.isEmpty())
         return ReportMessage(ZipMessageId::NothingToDelete);
-    if (!fileExists(m_zipFileName))
+    if (!fileExists(zipFileName_))
         return ReportMessage(ZipMessageId::NoArchiveName);
     bool multiPart = false;
     readEndRecordQuiet(multiPart);
@@ -302,27 +302,27 @@ void TZipEngine::runDeleteEntries() {
     // at the component's boundary, as every other failure does.
     if (multiPart)
         return ReportException(EZipEngine(ZipMessageId::DeleteFromMultiPart, true));
-    if (m_zipLibBusy)
+    if (zipLibBusy_)
         return;
-    m_zipLibBusy = true;
+    zipLibBusy_ = true;
     CancelRequested = false;
     bool loadedHere = false;
-    if (!ensureLoaded(m_zipLib, loadedHere)) {
-        m_zipLibBusy = false;
+    if (!ensureLoaded(zipLib_, loadedHere)) {
+        zipLibBusy_ = false;
         return;
     }
     // Deleting needs at least the library of version 170, whatever MinZipLibVers says.
-    if (m_zipLib.version() < 170) {
-        ReportMessage(ZipMessageId::ZipTooOld, m_zipLib.modulePath());
+    if (zipLib_.version() < 170) {
+        ReportMessage(ZipMessageId::ZipTooOld, zipLib_.modulePath());
         if (loadedHere)
-            m_zipLib.unload();
-        m_zipLibBusy = false;
+            zipLib_.unload();
+        zipLibBusy_ = false;
         return;
     }
     try {
-        ZipCommandBuilder command(*this, m_zipLib.version(), true);
-        m_eventErrorText.clear();
-        m_processedCount = m_zipLib.exec<decltype(&QibZipExec)>()(command.zipCommand());
+        ZipCommandBuilder command(*this, zipLib_.version(), true);
+        eventErrorText_.clear();
+        processedCount_ = zipLib_.exec<decltype(&QibZipExec)>()(command.zipCommand());
     } catch (...) {
         ReportMessage(ZipMessageId::ZipFatal);
     }
@@ -333,50 +333,50 @@ void TZipEngine::finishZipCommand(bool loadedHere) {
     FSpecArgs.clear();
     FSpecArgsExcl.clear();
     if (loadedHere)
-        m_zipLib.unload();
+        zipLib_.unload();
     CancelRequested = false;
-    m_zipLibBusy = false;
-    if (m_processedCount > 0)
+    zipLibBusy_ = false;
+    if (processedCount_ > 0)
         ReadDirectory();
 }
 
 void TZipEngine::runExtractFiles() {
-    m_processedCount = 0;
-    m_lastErrorCode = 0;
-    m_lastMessage.clear();
-    const quint32 savedReqCount = m_passwordReqCount;
-    if (!fileExists(m_zipFileName))
+    processedCount_ = 0;
+    lastErrorCode_ = 0;
+    lastMessage_.clear();
+    const quint32 savedReqCount = passwordReqCount_;
+    if (!fileExists(zipFileName_))
         return ReportMessage(ZipMessageId::NoArchiveName);
     if (EntryCount() == 0) {
         ReadDirectory();
         if (EntryCount() == 0)
             return ReportMessage(ZipMessageId::ArchiveOpenFailed);
     }
-    if (m_unzipLibBusy)
+    if (unzipLibBusy_)
         return;
     if (Unattended && Password.isEmpty() && !OnPasswordError) {
-        m_passwordReqCount = 0;
+        passwordReqCount_ = 0;
         ReportMessage(ZipMessageId::NotAllExtracted);
     }
     CancelRequested = false;
-    m_unzipLibBusy = true;
+    unzipLibBusy_ = true;
     bool loadedHere = false;
-    const int version = loadForOperation(m_unzipLib, m_minUnzLibVers, loadedHere);
+    const int version = loadForOperation(unzipLib_, minUnzLibVers_, loadedHere);
     if (version != 0) {
         try {
             UnzipCommandBuilder command(*this, version);
-            m_eventErrorText.clear();
-            m_processedCount = m_unzipLib.exec<decltype(&QibUnzExec)>()(command.unzipCommand());
+            eventErrorText_.clear();
+            processedCount_ = unzipLib_.exec<decltype(&QibUnzExec)>()(command.unzipCommand());
         } catch (...) {
             ReportMessage(ZipMessageId::UnzFatal);
         }
         FSpecArgs.clear();
     }
-    m_passwordReqCount = savedReqCount;
+    passwordReqCount_ = savedReqCount;
     if (loadedHere)
-        m_unzipLib.unload();
+        unzipLib_.unload();
     CancelRequested = false;
-    m_unzipLibBusy = false;
+    unzipLibBusy_ = false;
 }
 
 // --- Callbacks --------------------------------------------------------------------------------
@@ -386,8 +386,8 @@ int32_t TZipEngine::ZipCallback(CallbackRecord* record) {
     const int action = record->ActionCode;
     // No exception may pass through the library's frames: a raising handler stops the command.
     auto recordHandlerError = [engine, action](const QByteArray& message) {
-        if (engine->m_eventErrorText.isEmpty())
-            engine->m_eventErrorText = " #" + QByteArray::number(action) + " \"" + message + '"';
+        if (engine->eventErrorText_.isEmpty())
+            engine->eventErrorText_ = " #" + QByteArray::number(action) + " \"" + message + '"';
         engine->CancelRequested = true;
     };
     try {
@@ -491,8 +491,8 @@ void TZipEngine::handleCallback(CallbackRecord& record) {
         break;
     case QIB_ACTION_SKIPPED:
         if (record.ErrorCode != 0) {
-            m_lastErrorCode = record.ErrorCode & 0xFF;
-            m_lastLibraryCode = record.ErrorCode;
+            lastErrorCode_ = record.ErrorCode & 0xFF;
+            lastLibraryCode_ = record.ErrorCode;
         }
         if (OnExtractSkipped)
             OnExtractSkipped(*this, text, UnZipSkipTypes(int(record.Size & 0xFF) - 1), record.ErrorCode);
@@ -503,34 +503,34 @@ void TZipEngine::handleCallback(CallbackRecord& record) {
 }
 
 void TZipEngine::handleLibraryMessage(const CallbackRecord& record, const QByteArray& text) {
-    m_lastMessage = text;
+    lastMessage_ = text;
     if (record.ErrorCode != 0) {
-        m_lastErrorCode = record.ErrorCode & 0xFF;
-        if (m_lastErrorCode == QIB_ERR_ABORTED && !m_eventErrorText.isEmpty())
-            m_lastMessage = "Exception in Event " + m_eventErrorText;
+        lastErrorCode_ = record.ErrorCode & 0xFF;
+        if (lastErrorCode_ == QIB_ERR_ABORTED && !eventErrorText_.isEmpty())
+            lastMessage_ = "Exception in Event " + eventErrorText_;
         // A fault of the library itself ends the operation as an exception out of it would;
         // the user reads it so, followed by the library's own words.
-        if (m_lastErrorCode == QIB_ERR_INTERNAL)
-            m_lastMessage = ZipMessages::text(record.IsZipAction != 0 ? ZipMessageId::ZipFatal : ZipMessageId::UnzFatal) + ' ' + text;
-        m_lastLibraryCode = record.ErrorCode;
+        if (lastErrorCode_ == QIB_ERR_INTERNAL)
+            lastMessage_ = ZipMessages::text(record.IsZipAction != 0 ? ZipMessageId::ZipFatal : ZipMessageId::UnzFatal) + ' ' + text;
+        lastLibraryCode_ = record.ErrorCode;
     }
     if (OnMessage)
-        OnMessage(*this, record.ErrorCode, m_lastMessage);
+        OnMessage(*this, record.ErrorCode, lastMessage_);
 }
 
 void TZipEngine::handlePasswordRequest(CallbackRecord& record, const QByteArray& forFile) {
     QByteArray newPassword;
     quint32 repeatCount = record.Size;
     TPasswordButton action = TPasswordButton::PasswordReplyOk;
-    m_passwordDialogResult = PasswordDialogResult::None;
+    passwordDialogResult_ = PasswordDialogResult::None;
     if (OnPasswordError) {
         OnPasswordError(*this, record.IsZipAction != 0, newPassword, forFile, repeatCount, action);
         if (action != TPasswordButton::PasswordReplyOk)
             newPassword.clear();
         if (action == TPasswordButton::PasswordReplyCancelAll)
-            m_passwordDialogResult = PasswordDialogResult::CancelAll;
+            passwordDialogResult_ = PasswordDialogResult::CancelAll;
         else if (action == TPasswordButton::PasswordReplyAbort)
-            m_passwordDialogResult = PasswordDialogResult::Abort;
+            passwordDialogResult_ = PasswordDialogResult::Abort;
     } else {
         newPassword = (record.ErrorCode & 1) ? askAddPassword() : askExtractPassword();
     }
@@ -542,9 +542,9 @@ void TZipEngine::handlePasswordRequest(CallbackRecord& record, const QByteArray&
         record.ErrorCode = 0;
     }
     record.Size = std::min<quint32>(repeatCount, 15);
-    if (m_passwordDialogResult == PasswordDialogResult::CancelAll)
+    if (passwordDialogResult_ == PasswordDialogResult::CancelAll)
         record.ActionCode = 0;
-    else if (m_passwordDialogResult == PasswordDialogResult::Abort)
+    else if (passwordDialogResult_ == PasswordDialogResult::Abort)
         CancelRequested = true;
 }
 
@@ -588,7 +588,7 @@ QByteArray TZipEngine::askExtractPassword() {
                   password)
             : TPasswordButton::PasswordReplyCancel;
     if (button == TPasswordButton::PasswordReplyCancelAll)
-        m_passwordDialogResult = PasswordDialogResult::CancelAll;
+        passwordDialogResult_ = PasswordDialogResult::CancelAll;
     return button == TPasswordButton::PasswordReplyOk ? password : QByteArray();
 }
 

@@ -133,21 +133,21 @@ public:
     TZipEngine& operator=(const TZipEngine&) = delete;
 
     // --- Properties with setter rules ---------------------------------------------------
-    const QByteArray& ZipFileName() const { return m_zipFileName; }
+    const QByteArray& ZipFileName() const { return zipFileName_; }
     void setZipFileName(const QByteArray& name); // always reads the directory
 
-    quint32 PasswordReqCount() const { return m_passwordReqCount; }
+    quint32 PasswordReqCount() const { return passwordReqCount_; }
     void setPasswordReqCount(quint32 count); // above 15 stores 15
 
-    int MinZipLibVers() const { return m_minZipLibVers; }
+    int MinZipLibVers() const { return minZipLibVers_; }
     void setMinZipLibVers(int version); // below 172 ignored
-    int MinUnzLibVers() const { return m_minUnzLibVers; }
+    int MinUnzLibVers() const { return minUnzLibVers_; }
     void setMinUnzLibVers(int version); // below 172 ignored
 
-    const QByteArray& LibDirectory() const { return m_libDirectory; }
+    const QByteArray& LibDirectory() const { return libDirectory_; }
     void setLibDirectory(const QByteArray& directory); // drops one trailing "/"
 
-    const QByteArray& ExtAddStoreSuffixes() const { return m_extAddStoreSuffixes; }
+    const QByteArray& ExtAddStoreSuffixes() const { return extAddStoreSuffixes_; }
     void setExtAddStoreSuffixes(const QByteArray& suffixes); // "Doc,txt" -> ".doc:.txt:"
 
     QByteArray VersionInfo() const { return "1.72"; }
@@ -189,20 +189,20 @@ public:
     bool CancelRequested = false; // set by the caller to stop the running library command
     void* OwnerWindow = nullptr;  // passed to the libraries unless Unattended
 
-    const QList<ZipDirEntry>& Entries() const { return m_entries; }
-    int EntryCount() const { return m_zipFileName.isEmpty() ? 0 : int(m_entries.size()); }
-    int LastErrorCode() const { return m_lastErrorCode; }
-    int LastLibraryCode() const { return m_lastLibraryCode; }
-    const QByteArray& LastMessage() const { return m_lastMessage; }
-    int ProcessedCount() const { return m_processedCount; }
-    int DirEntryCount() const { return m_dirEntryCount; }
-    const QByteArray& ArchiveComment() const { return m_archiveComment; }
-    bool MultiPart() const { return m_multiPart; }
-    qint64 DataStart() const { return m_dataStart; } // bytes in front of the first entry
-    bool OperationActive() const { return m_operationActive; }
-    bool ZipLibBusy() const { return m_zipLibBusy; }
-    bool UnzipLibBusy() const { return m_unzipLibBusy; }
-    const QByteArray& EventErrorText() const { return m_eventErrorText; }
+    const QList<ZipDirEntry>& Entries() const { return entries_; }
+    int EntryCount() const { return zipFileName_.isEmpty() ? 0 : int(entries_.size()); }
+    int LastErrorCode() const { return lastErrorCode_; }
+    int LastLibraryCode() const { return lastLibraryCode_; }
+    const QByteArray& LastMessage() const { return lastMessage_; }
+    int ProcessedCount() const { return processedCount_; }
+    int DirEntryCount() const { return dirEntryCount_; }
+    const QByteArray& ArchiveComment() const { return archiveComment_; }
+    bool MultiPart() const { return multiPart_; }
+    qint64 DataStart() const { return dataStart_; } // bytes in front of the first entry
+    bool OperationActive() const { return operationActive_; }
+    bool ZipLibBusy() const { return zipLibBusy_; }
+    bool UnzipLibBusy() const { return unzipLibBusy_; }
+    const QByteArray& EventErrorText() const { return eventErrorText_; }
 
     // --- Operations ----------------------------------------------------------------------------
     // Each returns LastErrorCode, or -255 at once while another operation runs.
@@ -240,33 +240,33 @@ private:
     QByteArray askAddPassword();
     QByteArray askExtractPassword();
 
-    QByteArray m_zipFileName;
-    quint32 m_passwordReqCount = 1;
-    int m_minZipLibVers = 172;
-    int m_minUnzLibVers = 172;
-    QByteArray m_libDirectory;
-    QByteArray m_extAddStoreSuffixes;
+    QByteArray zipFileName_;
+    quint32 passwordReqCount_ = 1;
+    int minZipLibVers_ = 172;
+    int minUnzLibVers_ = 172;
+    QByteArray libDirectory_;
+    QByteArray extAddStoreSuffixes_;
 
-    QList<ZipDirEntry> m_entries;
-    int m_lastErrorCode = 0;
-    int m_lastLibraryCode = 0;
-    QByteArray m_lastMessage;
-    int m_processedCount = 0;
-    int m_dirEntryCount = 0;
-    QByteArray m_archiveComment;
-    bool m_multiPart = false;
-    qint64 m_dataStart = 0;
-    bool m_operationActive = false;
-    bool m_zipLibBusy = false;
-    bool m_unzipLibBusy = false;
-    QByteArray m_eventErrorText;
+    QList<ZipDirEntry> entries_;
+    int lastErrorCode_ = 0;
+    int lastLibraryCode_ = 0;
+    QByteArray lastMessage_;
+    int processedCount_ = 0;
+    int dirEntryCount_ = 0;
+    QByteArray archiveComment_;
+    bool multiPart_ = false;
+    qint64 dataStart_ = 0;
+    bool operationActive_ = false;
+    bool zipLibBusy_ = false;
+    bool unzipLibBusy_ = false;
+    QByteArray eventErrorText_;
     // How the last password question was closed, where that changes the command: cancel all
     // stops asking for the rest of the archive, abort stops the command.
     enum class PasswordDialogResult { None, Abort, CancelAll };
-    PasswordDialogResult m_passwordDialogResult = PasswordDialogResult::None;
+    PasswordDialogResult passwordDialogResult_ = PasswordDialogResult::None;
 
-    ZipLibrary m_zipLib;
-    ZipLibrary m_unzipLib;
+    ZipLibrary zipLib_;
+    ZipLibrary unzipLib_;
 };
 
 } // namespace qib

@@ -51,8 +51,8 @@ QByteArray fullPath(const QByteArray& path) {
 }
 
 const char* CommandTexts::keep(const QByteArray& text) {
-    m_texts.push_back(text);
-    return m_texts.back().constData();
+    texts_.push_back(text);
+    return texts_.back().constData();
 }
 
 const char* CommandTexts::keepOrNull(const QByteArray& text) {
@@ -61,11 +61,11 @@ const char* CommandTexts::keepOrNull(const QByteArray& text) {
 
 ZipCommandBuilder::ZipCommandBuilder(TZipEngine& engine, int version, bool deleteMode) {
     const TAddOptions options = engine.AddOptions;
-    ZipCommand& c = m_command;
+    ZipCommand& c = command_;
     fillHead(c, engine, version);
     // The zip library takes at most 81 characters of a password.
-    c.Password = m_texts.keepOrNull(engine.Password.left(81));
-    c.StoreSuffixes = m_texts.keepOrNull(engine.storeSuffixText());
+    c.Password = texts_.keepOrNull(engine.Password.left(81));
+    c.StoreSuffixes = texts_.keepOrNull(engine.storeSuffixText());
     c.AddEncrypt = flag(options.testFlag(AddEncrypt));
     c.AddHiddenFiles = flag(options.testFlag(AddHiddenFiles));
     c.AddVolume = flag(options.testFlag(AddVolume));
@@ -86,31 +86,31 @@ ZipCommandBuilder::ZipCommandBuilder(TZipEngine& engine, int version, bool delet
         const QByteArray from = engine.AddFrom.toString(QStringLiteral("MM dd yy")).toLatin1();
         std::copy_n(from.constData(), std::min<qsizetype>(from.size(), 8), c.AddFrom);
     }
-    c.ZipFileName = m_texts.keep(engine.ZipFileName());
-    c.TempDir = m_texts.keepOrNull(engine.TempDir);
-    c.ArchiveComment = m_texts.keepOrNull(engine.ArchiveComment());
+    c.ZipFileName = texts_.keep(engine.ZipFileName());
+    c.TempDir = texts_.keepOrNull(engine.TempDir);
+    c.ArchiveComment = texts_.keepOrNull(engine.ArchiveComment());
     c.AddArchiveOnly = options.testFlag(AddArchiveOnly) ? 1 : 0;
     c.AddResetArchive = options.testFlag(AddResetArchive) ? 1 : 0;
     c.AllowUndo = flag(engine.HowToDelete == htdAllowUndo);
     c.CodePage = engine.CodePage == TCodePage::cpOEM ? 2 : 0;
 
-    const char* rootDir = m_texts.keepOrNull(fullPath(engine.RootDir));
-    m_items.reserve(size_t(engine.FSpecArgs.size()));
+    const char* rootDir = texts_.keepOrNull(fullPath(engine.RootDir));
+    items_.reserve(size_t(engine.FSpecArgs.size()));
     for (const QByteArray& line : engine.FSpecArgs) {
         if (deleteMode) {
             ZipSpecItem item{};
-            item.FileSpec = m_texts.keep(line);
-            m_items.push_back(item);
+            item.FileSpec = texts_.keep(line);
+            items_.push_back(item);
         } else {
             addItem(engine, line, rootDir);
         }
     }
-    c.SpecCount = int32_t(m_items.size());
-    c.Specs = m_items.data();
+    c.SpecCount = int32_t(items_.size());
+    c.Specs = items_.data();
     for (const QByteArray& exclude : engine.FSpecArgsExcl)
-        m_excludes.push_back(m_texts.keep(exclude));
-    c.ExcludeCount = int32_t(m_excludes.size());
-    c.Excludes = m_excludes.empty() ? nullptr : m_excludes.data();
+        excludes_.push_back(texts_.keep(exclude));
+    c.ExcludeCount = int32_t(excludes_.size());
+    c.Excludes = excludes_.empty() ? nullptr : excludes_.data();
 
     if (deleteMode) {
         c.DeleteMode = flag(true);
@@ -149,38 +149,38 @@ void ZipCommandBuilder::addItem(TZipEngine& engine, const QByteArray& line, cons
         }
     }
     ZipSpecItem item{};
-    item.FileSpec = m_texts.keep(spec);
-    item.Password = m_texts.keepOrNull(password);
+    item.FileSpec = texts_.keep(spec);
+    item.Password = texts_.keepOrNull(password);
     item.Encrypt = encrypt;
     item.RecurseDirs = flag16(recurse);
     item.RootDir = rootDir;
-    m_items.push_back(item);
+    items_.push_back(item);
 }
 
 UnzipCommandBuilder::UnzipCommandBuilder(TZipEngine& engine, int version) {
     const TExtrOptions options = engine.ExtrOptions;
-    UnzipCommand& c = m_command;
+    UnzipCommand& c = command_;
     fillHead(c, engine, version);
-    c.Password = m_texts.keep(engine.Password);
+    c.Password = texts_.keep(engine.Password);
     c.ExtrTest = flag(options.testFlag(ExtrTest));
     c.ExtrUpdate = flag(options.testFlag(ExtrUpdate));
     c.ExtrFreshen = flag(options.testFlag(ExtrFreshen) && !options.testFlag(ExtrUpdate));
     c.ExtrDirNames = flag(options.testFlag(ExtrDirNames));
     c.ExtrOverWrite = flag(options.testFlag(ExtrOverWrite));
-    c.ZipFileName = m_texts.keep(engine.ZipFileName());
+    c.ZipFileName = texts_.keep(engine.ZipFileName());
     // No specifications, or "*.*" first, means every entry.
     const QList<QByteArray>& specs = engine.FSpecArgs;
     if (!specs.isEmpty() && specs.first() != "*.*") {
         for (const QByteArray& spec : specs) {
             UnzipSpecItem item{};
-            item.FileSpec = m_texts.keep(spec);
-            m_items.push_back(item);
+            item.FileSpec = texts_.keep(spec);
+            items_.push_back(item);
         }
     }
-    c.SpecCount = int32_t(m_items.size());
-    c.Specs = m_items.empty() ? nullptr : m_items.data();
+    c.SpecCount = int32_t(items_.size());
+    c.Specs = items_.empty() ? nullptr : items_.data();
     c.PasswordReqCount = int32_t(engine.PasswordReqCount());
-    c.ExtrBaseDir = m_texts.keepOrNull(engine.ExtrBaseDir);
+    c.ExtrBaseDir = texts_.keepOrNull(engine.ExtrBaseDir);
 }
 
 } // namespace qib

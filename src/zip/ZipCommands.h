@@ -22,7 +22,7 @@ public:
     const char* keepOrNull(const QByteArray& text);   // 0 for an empty text
 
 private:
-    std::vector<QByteArray> m_texts;
+    std::vector<QByteArray> texts_;
 };
 
 // The ZipCommand of AddFiles, or of DeleteEntries in delete mode, built from the component.
@@ -31,15 +31,15 @@ public:
     ZipCommandBuilder(TZipEngine& engine, int version, bool deleteMode);
     ZipCommandBuilder(const ZipCommandBuilder&) = delete;
     ZipCommandBuilder& operator=(const ZipCommandBuilder&) = delete;
-    ZipCommand* zipCommand() { return &m_command; }
+    ZipCommand* zipCommand() { return &command_; }
 
 private:
     void addItem(TZipEngine& engine, const QByteArray& line, const char* rootDir);
 
-    CommandTexts m_texts;
-    std::vector<ZipSpecItem> m_items;
-    std::vector<const char*> m_excludes;
-    ZipCommand m_command{};
+    CommandTexts texts_;
+    std::vector<ZipSpecItem> items_;
+    std::vector<const char*> excludes_;
+    ZipCommand command_{};
 };
 
 // The UnzipCommand of ExtractFiles.
@@ -48,12 +48,12 @@ public:
     UnzipCommandBuilder(TZipEngine& engine, int version);
     UnzipCommandBuilder(const UnzipCommandBuilder&) = delete;
     UnzipCommandBuilder& operator=(const UnzipCommandBuilder&) = delete;
-    UnzipCommand* unzipCommand() { return &m_command; }
+    UnzipCommand* unzipCommand() { return &command_; }
 
 private:
-    CommandTexts m_texts;
-    std::vector<UnzipSpecItem> m_items;
-    UnzipCommand m_command{};
+    CommandTexts texts_;
+    std::vector<UnzipSpecItem> items_;
+    UnzipCommand command_{};
 };
 
 } // namespace qib

@@ -59,10 +59,10 @@ void applyZip64Extra(ZipDirEntry& e) {
 } // namespace
 
 ZipDirectoryReader::ZipDirectoryReader(QIODevice& file, const QByteArray& fileName, Events events)
-    : m_file(file), m_fileName(fileName), m_events(std::move(events)) {}
+    : file_(file), fileName_(fileName), events_(std::move(events)) {}
 
 qint64 ZipDirectoryReader::readAt(qint64 position, char* buffer, qint64 length) {
-    if (position < 0 || !m_file.seek(position))
+    if (position < 0 || !file_.seek(position))
         return -1;
     return readNext(buffer, length);
 }
@@ -70,7 +70,7 @@ qint64 ZipDirectoryReader::readAt(qint64 position, char* buffer, qint64 length) 
 qint64 ZipDirectoryReader::readNext(char* buffer, qint64 length) {
     qint64 total = 0;
     while (total < length) {
-        const qint64 got = m_file.read(buffer + total, length - total);
+        const qint64 got = file_.read(buffer + total, length - total);
         if (got <= 0)
             break;
         total += got;
@@ -82,7 +82,7 @@ bool ZipDirectoryReader::ReadEndRecord(bool strict) {
     ArchiveComment.clear();
     EndRecordPosition = 0;
     FirstPart = false;
-    RealFileSize = m_file.size();
+    RealFileSize = file_.size();
     AdjustedFileSize = RealFileSize;
 
     char start[8];
@@ -95,9 +95,9 @@ bool ZipDirectoryReader::ReadEndRecord(bool strict) {
 
     auto takeRecord = [this](const char* record) {
         const ziplib::EndRecordFields fields = ziplib::parseEndRecord(bytes(record));
-        m_end = ZipEndRecord{fields.thisDisk,    fields.centralDisk,   fields.entryCount,
+        end_ = ZipEndRecord{fields.thisDisk,    fields.centralDisk,   fields.entryCount,
                              fields.centralSize, fields.centralOffset, fields.commentLength};
-        readZip64(m_end, EndRecordPosition);
+        readZip64(end_, EndRecordPosition);
     };
 
     // An archive without comment ends in its end record: one small read finds it.
@@ -112,7 +112,7 @@ bool ZipDirectoryReader::ReadEndRecord(bool strict) {
 
     const qint64 n = std::min(RealFileSize, kSearchWindow);
     QByteArray window(n, Qt::Uninitialized);
-    if (!m_file.seek(RealFileSize - n)) {
+    if (!file_.seek(RealFileSize - n)) {
         if (strict)
             throw EZipEngine(ZipMessageId::InputSeekFailed, true);
         return false;
@@ -129,7 +129,7 @@ bool ZipDirectoryReader::ReadEndRecord(bool strict) {
     if (!hit) {
         if (!strict)
             return false;
-        const int part = partNumberFromName(m_fileName);
+        const int part = partNumberFromName(fileName_);
         if (!FirstPart && part != 0)
             throw EZipEngine(ZipMessageId::DiskOfSet, QByteArray::number(part));
         if (FirstPart && part == 1)
@@ -142,18 +142,18 @@ bool ZipDirectoryReader::ReadEndRecord(bool strict) {
     EndRecordPosition = RealFileSize - n + i;
     takeRecord(w + i);
     const qint64 commentStart = i + kEndRecordSize;
-    const qint64 archiveEnd = commentStart + m_end.CommentLength;
+    const qint64 archiveEnd = commentStart + end_.CommentLength;
     if (archiveEnd < n) {
         // Bytes after the comment. Writers that pad to whole blocks leave zeros there.
         const qint64 tail = n - archiveEnd;
         AdjustedFileSize = RealFileSize - tail;
         const bool blockPadding =
             RealFileSize % kBlockSize == 0 && tail < kBlockSize && allZero(w + archiveEnd, tail);
-        if (!blockPadding && m_events.warning)
-            m_events.warning(ZipMessageId::TrailingDataWarning);
+        if (!blockPadding && events_.warning)
+            events_.warning(ZipMessageId::TrailingDataWarning);
     }
     // A comment length running past the end of the file takes the bytes that are there.
-    const qint64 present = std::min<qint64>(m_end.CommentLength, n - commentStart);
+    const qint64 present = std::min<qint64>(end_.CommentLength, n - commentStart);
     if (present > 0) {
         ArchiveComment = QByteArray(w + commentStart, present);
         const qsizetype zero = ArchiveComment.indexOf('\0');
@@ -167,7 +167,7 @@ bool ZipDirectoryReader::ReadEndRecord(bool strict) {
 // counts, sizes and offsets, found through a locator right in front of the classic end record.
 // Its values replace the classic ones, and the central directory then ends at the Zip64 record.
 void ZipDirectoryReader::readZip64(ZipEndRecord& end, qint64 endRecordPosition) {
-    m_centralEnd = endRecordPosition;
+    centralEnd_ = endRecordPosition;
     const qint64 locatorPosition = endRecordPosition - qint64(kZip64LocatorSize);
     char locatorBytes[kZip64LocatorSize];
     ziplib::Zip64LocatorFields locator;
@@ -193,44 +193,44 @@ void ZipDirectoryReader::readZip64(ZipEndRecord& end, qint64 endRecordPosition) 
         end.TotalEntries = fields.entryCount;
         end.CentralSize = fields.centralSize;
         end.CentralOffset = fields.centralOffset;
-        m_centralEnd = candidate;
+        centralEnd_ = candidate;
         return;
     }
 }
 
 void ZipDirectoryReader::ReadCentralDirectory(TCodePage codePage, bool useDirOnlyEntries) {
-    if (m_end.ThisDisk > 0)
+    if (end_.ThisDisk > 0)
         MultiPart = true;
     // Parts of a multi-part set are never written by this program; the part holding the
     // central directory cannot be opened.
-    if (m_end.CentralDisk != m_end.ThisDisk)
+    if (end_.CentralDisk != end_.ThisDisk)
         throw EZipEngine(ZipMessageId::FileNotFound, true);
 
-    ComputedOffset = m_end.CentralSize <= quint64(m_centralEnd)
-                         ? m_centralEnd - qint64(m_end.CentralSize)
+    ComputedOffset = end_.CentralSize <= quint64(centralEnd_)
+                         ? centralEnd_ - qint64(end_.CentralSize)
                          : -1;
     DataStart = AdjustedFileSize == kEndRecordSize ? 0 : AdjustedFileSize;
-    if (ComputedOffset < 0 || quint64(ComputedOffset) != m_end.CentralOffset) {
+    if (ComputedOffset < 0 || quint64(ComputedOffset) != end_.CentralOffset) {
         StructureWarning = true;
-        if (m_events.warning)
-            m_events.warning(ZipMessageId::StructureWarning);
+        if (events_.warning)
+            events_.warning(ZipMessageId::StructureWarning);
     }
-    if (ComputedOffset < 0 || !m_file.seek(ComputedOffset))
+    if (ComputedOffset < 0 || !file_.seek(ComputedOffset))
         throw EZipEngine(ZipMessageId::DirectorySeekFailed, true);
 
-    for (quint64 seqNo = 1; seqNo <= m_end.TotalEntries; ++seqNo) {
+    for (quint64 seqNo = 1; seqNo <= end_.TotalEntries; ++seqNo) {
         ZipDirEntry entry = readEntry(codePage);
         if (entry.LocalHeaderOffset64 < quint64(DataStart))
             DataStart = qint64(entry.LocalHeaderOffset64);
         if (useDirOnlyEntries || namesAFile(entry.FileName)) {
-            if (m_events.keepEntry)
-                m_events.keepEntry(int(seqNo), std::move(entry));
+            if (events_.keepEntry)
+                events_.keepEntry(int(seqNo), std::move(entry));
         } else {
             ++DirEntryCount;
         }
     }
     // Data in front of the archive moved every entry by the same distance.
-    DataStart = qint64(quint64(DataStart) + quint64(ComputedOffset) - m_end.CentralOffset);
+    DataStart = qint64(quint64(DataStart) + quint64(ComputedOffset) - end_.CentralOffset);
 }
 
 ZipDirEntry ZipDirectoryReader::readEntry(TCodePage codePage) {

@@ -60,7 +60,7 @@ public:
     static QByteArray convertCharset(const QByteArray& stored, quint8 madeBy, quint8 host,
                                      quint16 flags, TCodePage codePage);
 
-    const ZipEndRecord& endRecord() const { return m_end; }
+    const ZipEndRecord& endRecord() const { return end_; }
     QByteArray ArchiveComment;
     bool MultiPart = false;
     bool FirstPart = false; // the file starts with the marker of a multi-part set's first part
@@ -78,11 +78,11 @@ private:
     void readZip64(ZipEndRecord& end, qint64 endRecordPosition);
     ZipDirEntry readEntry(TCodePage codePage);
 
-    QIODevice& m_file;
-    QByteArray m_fileName;
-    Events m_events;
-    ZipEndRecord m_end;
-    qint64 m_centralEnd = 0; // where the central directory ends: the (Zip64) end record
+    QIODevice& file_;
+    QByteArray fileName_;
+    Events events_;
+    ZipEndRecord end_;
+    qint64 centralEnd_ = 0; // where the central directory ends: the (Zip64) end record
 };
 
 } // namespace qib

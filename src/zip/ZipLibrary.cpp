@@ -42,7 +42,7 @@ QByteArray programFolder() {
 } // namespace
 
 QByteArray ZipLibrary::candidate(const QByteArray& libDirectory) const {
-    const QByteArray fileName = m_kind.fileName;
+    const QByteArray fileName = kind_.fileName;
     if (libDirectory.isEmpty()) {
         // Beside the program (build tree, portable folder), else where the install rules put
         // them, else the system's search.
@@ -63,42 +63,42 @@ QByteArray ZipLibrary::candidate(const QByteArray& libDirectory) const {
 int ZipLibrary::load(const QByteArray& libDirectory, bool trace, const Report& report) {
     unload();
     // A name without "/" makes dlopen search the system's library path.
-    m_handle = ::dlopen(candidate(libDirectory).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_handle) {
-        report(m_kind.notFound, {});
+    handle_ = ::dlopen(candidate(libDirectory).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        report(kind_.notFound, {});
         return 0;
     }
     link_map* map = nullptr;
-    if (::dlinfo(m_handle, RTLD_DI_LINKMAP, &map) == 0 && map)
-        m_modulePath = map->l_name;
+    if (::dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map)
+        modulePath_ = map->l_name;
     if (trace)
-        report(m_kind.loaded, ' ' + m_modulePath);
+        report(kind_.loaded, ' ' + modulePath_);
 
-    m_exec = ::dlsym(m_handle, m_kind.execName);
-    if (!m_exec)
-        report(m_kind.execMissing, {});
+    exec_ = ::dlsym(handle_, kind_.execName);
+    if (!exec_)
+        report(kind_.execMissing, {});
     using VersionFunction = int32_t (*)();
     const auto versionFunction =
-        reinterpret_cast<VersionFunction>(::dlsym(m_handle, m_kind.versionName));
+        reinterpret_cast<VersionFunction>(::dlsym(handle_, kind_.versionName));
     if (!versionFunction)
-        report(m_kind.versionMissing, {});
-    if (m_exec && versionFunction)
-        m_version = versionFunction();
-    if (m_version == 0) {
+        report(kind_.versionMissing, {});
+    if (exec_ && versionFunction)
+        version_ = versionFunction();
+    if (version_ == 0) {
         unload();
-        report(m_kind.notFound, " unloaded");
+        report(kind_.notFound, " unloaded");
         return 0;
     }
-    return m_version;
+    return version_;
 }
 
 void ZipLibrary::unload() {
-    if (m_handle)
-        ::dlclose(m_handle);
-    m_handle = nullptr;
-    m_exec = nullptr;
-    m_version = 0;
-    m_modulePath.clear();
+    if (handle_)
+        ::dlclose(handle_);
+    handle_ = nullptr;
+    exec_ = nullptr;
+    version_ = 0;
+    modulePath_.clear();
 }
 
 } // namespace qib

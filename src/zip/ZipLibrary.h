@@ -27,7 +27,7 @@ class ZipLibrary final {
 public:
     using Report = std::function<void(ZipMessageId id, const QByteArray& detail)>;
 
-    explicit ZipLibrary(const ZipLibraryKind& kind) : m_kind(kind) {}
+    explicit ZipLibrary(const ZipLibraryKind& kind) : kind_(kind) {}
     ~ZipLibrary() { unload(); }
     ZipLibrary(const ZipLibrary&) = delete;
     ZipLibrary& operator=(const ZipLibrary&) = delete;
@@ -41,22 +41,22 @@ public:
     int load(const QByteArray& libDirectory, bool trace, const Report& report);
     void unload();
 
-    bool isLoaded() const { return m_handle != nullptr; }
-    int version() const { return m_version; }
-    const QByteArray& modulePath() const { return m_modulePath; }
-    const ZipLibraryKind& kind() const { return m_kind; }
+    bool isLoaded() const { return handle_ != nullptr; }
+    int version() const { return version_; }
+    const QByteArray& modulePath() const { return modulePath_; }
+    const ZipLibraryKind& kind() const { return kind_; }
 
     template <typename Function>
-    Function exec() const { return reinterpret_cast<Function>(m_exec); }
+    Function exec() const { return reinterpret_cast<Function>(exec_); }
 
 private:
     QByteArray candidate(const QByteArray& libDirectory) const;
 
-    const ZipLibraryKind& m_kind;
-    void* m_handle = nullptr;
-    void* m_exec = nullptr;
-    int m_version = 0;
-    QByteArray m_modulePath;
+    const ZipLibraryKind& kind_;
+    void* handle_ = nullptr;
+    void* exec_ = nullptr;
+    int version_ = 0;
+    QByteArray modulePath_;
 };
 
 } // namespace qib

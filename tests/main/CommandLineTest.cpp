@@ -11,7 +11,7 @@
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
 #include "event/HinweisAblage.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Befehlszeile.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"

@@ -1,5 +1,5 @@
 // Guards the component's own password dialog: its shape, its buttons and its answers.
-#include "zip/TPasswordDlg.h"
+#include "zip/PasswordDlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "zip/TPasswordDlg.h"
+#include "zip/PasswordDlg.h"
 
 #include "zip/ZipMessages.h"
 
@@ -34,7 +34,7 @@ constexpr ButtonSpec kButtons[] = {
 TPasswordDlg::TPasswordDlg(const QByteArray& prompt, const QList<TPasswordButton>& buttons,
                            QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      m_edit(new QLineEdit(this)) {
+      edit_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("TPasswordDlg"));
     setWindowTitle(QString::fromUtf8(ZipMessages::text(ZipMessageId::PasswordTitle)));
     QFont bold(QStringLiteral("Arial"));
@@ -46,10 +46,10 @@ TPasswordDlg::TPasswordDlg(const QByteArray& prompt, const QList<TPasswordButton
     auto* label = new QLabel(QString::fromUtf8(prompt), this);
     label->setObjectName(QStringLiteral("lbPrompt"));
     label->setGeometry(16, 12, width - 32, 24);
-    m_edit->setObjectName(QStringLiteral("edPassword"));
-    m_edit->setEchoMode(QLineEdit::Password);
-    m_edit->setMaxLength(80);
-    m_edit->setGeometry(16, 42, width - 32, 26);
+    edit_->setObjectName(QStringLiteral("edPassword"));
+    edit_->setEchoMode(QLineEdit::Password);
+    edit_->setMaxLength(80);
+    edit_->setGeometry(16, 42, width - 32, 26);
 
     int x = 16;
     for (const TPasswordButton wanted : buttons) {
@@ -69,7 +69,7 @@ TPasswordDlg::TPasswordDlg(const QByteArray& prompt, const QList<TPasswordButton
 }
 
 void TPasswordDlg::close(TPasswordButton button) {
-    m_button = button;
+    button_ = button;
     if (button == TPasswordButton::PasswordReplyOk)
         accept();
     else
@@ -77,7 +77,7 @@ void TPasswordDlg::close(TPasswordButton button) {
 }
 
 QByteArray TPasswordDlg::password() const {
-    return m_button == TPasswordButton::PasswordReplyOk ? m_edit->text().toUtf8() : QByteArray();
+    return button_ == TPasswordButton::PasswordReplyOk ? edit_->text().toUtf8() : QByteArray();
 }
 
 TPasswordButton TPasswordDlg::ask(const QByteArray& prompt, const QList<TPasswordButton>& buttons,

@@ -21,7 +21,7 @@ public:
 
     // The button that closed the dialog (TPasswordButton::PasswordReplyCancel when it was closed
     // otherwise).
-    TPasswordButton button() const { return m_button; }
+    TPasswordButton button() const { return button_; }
     // The typed text when closed with "&OK", else empty.
     QByteArray password() const;
 
@@ -32,8 +32,8 @@ public:
 private:
     void close(TPasswordButton button);
 
-    QLineEdit* m_edit;
-    TPasswordButton m_button = TPasswordButton::PasswordReplyCancel;
+    QLineEdit* edit_;
+    TPasswordButton button_ = TPasswordButton::PasswordReplyCancel;
 };
 
 // Fills the component's window hooks (message box, this dialog, wait cursor) for the program.
