@@ -32,9 +32,10 @@ protected:
         writeFile(src + "/gross.log", sampleText(9u << 20, 4) + randomBytes(5u << 20, 5) + sampleText(3u << 20, 6));
     }
 
-    int32_t addOurs(const std::string& archive, bool encrypt)
+    int32_t addOurs(const std::string& archive, bool encrypt, int level = 6)
     {
         AddOptions options;
+        options.level = level;
         options.recurse = true;
         options.rootDir = src;
         options.encrypt = encrypt;
@@ -56,10 +57,12 @@ protected:
 
 TEST_F(InteropTest, OurArchivesTestCleanWithPeers)
 {
-    for (bool encrypt : {false, true}) {
-        SCOPED_TRACE(encrypt ? "encrypted" : "plain");
-        const std::string archive = temp / (encrypt ? "ours-enc.zip" : "ours.zip");
-        ASSERT_EQ(addOurs(archive, encrypt), 7) << log.dump();
+    // Level 9 deflates small files, whole files and the parts of large ones each its own way.
+    for (const auto& [encrypt, level] : {std::pair{false, 6}, std::pair{true, 6}, std::pair{false, 9}}) {
+        SCOPED_TRACE((encrypt ? "encrypted, level " : "plain, level ") + std::to_string(level));
+        const std::string name = "ours" + std::string(encrypt ? "-enc" : "") + std::to_string(level);
+        const std::string archive = temp / (name + ".zip");
+        ASSERT_EQ(addOurs(archive, encrypt, level), 7) << log.dump();
         const std::string pw = encrypt ? kPassword : "";
         std::string out;
         EXPECT_EQ(runCommand("unzip -t " + std::string(encrypt ? "-P " + pw + " " : "") + shellQuoted(archive), &out), 0) << out;
@@ -74,7 +77,7 @@ TEST_F(InteropTest, OurArchivesTestCleanWithPeers)
                   0)
             << out;
         // Unpacked by a peer, the files are the files.
-        const std::string peerOut = temp / (encrypt ? "unzip-enc" : "unzip");
+        const std::string peerOut = temp / ("unzip-" + name);
         EXPECT_EQ(runCommand("unzip -q " + std::string(encrypt ? "-P " + pw + " " : "") + shellQuoted(archive) + " -d " + shellQuoted(peerOut), &out), 0) << out;
         EXPECT_EQ(treeContents(peerOut), treeContents(src));
     }

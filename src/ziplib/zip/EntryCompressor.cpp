@@ -49,7 +49,7 @@ void setFinalVersion(ZipEntry& entry) {
                                                                                   : 20;
 }
 
-void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate_compressor* look) {
+void compressInMemory(AddJob& job, const FileDeflaters& deflaters, libdeflate_compressor* look) {
     struct stat before {};
     Fd fd = openSource(job, before);
     if (!fd)
@@ -74,6 +74,7 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate
     entry.crc = libdeflate_crc32(0, content.data(), size);
     entry.uncompressedSize = size;
     std::vector<uint8_t> packed;
+    libdeflate_compressor* compressor = deflaters.forSize(size);
     if (!job.store && compressor != nullptr && size > 0 &&
         worthDeflating(look, content.data(), size)) {
         // An output that does not fit in less than the input means deflate does not pay.
@@ -101,9 +102,9 @@ void compressInMemory(AddJob& job, libdeflate_compressor* compressor, libdeflate
     job.data = std::move(content);
 }
 
-void compressGuarded(AddJob& job, libdeflate_compressor* compressor, libdeflate_compressor* look) {
+void compressGuarded(AddJob& job, const FileDeflaters& deflaters, libdeflate_compressor* look) {
     try {
-        compressInMemory(job, compressor, look);
+        compressInMemory(job, deflaters, look);
     } catch (const std::bad_alloc&) {
         job.error = QIB_ERR_MEMORY;
         job.data = {};
@@ -119,21 +120,17 @@ void compressGuarded(AddJob& job, libdeflate_compressor* compressor, libdeflate_
 // The compressors of one thread: libdeflate's are not shared between threads.
 class JobCompressor {
 public:
-    explicit JobCompressor(int level)
-        : level_(level),
-          compressor_(level > 0 ? libdeflate_alloc_compressor(libdeflateLevel(level)) : nullptr),
-          look_(makeLookCompressor()) {}
+    explicit JobCompressor(int level) : deflaters_(level), look_(makeLookCompressor()) {}
 
     void compress(AddJob& job) const {
-        if (level_ > 0 && !compressor_)
+        if (!deflaters_.ready())
             job.error = QIB_ERR_MEMORY;
         else
-            compressGuarded(job, compressor_.get(), look_.get());
+            compressGuarded(job, deflaters_, look_.get());
     }
 
 private:
-    int level_;
-    CompressorPtr compressor_;
+    FileDeflaters deflaters_;
     CompressorPtr look_;
 };
 
@@ -263,7 +260,7 @@ Pump pumpStored(int fd, uint64_t size, Emit&& emit, Progress&& progress, Pumped&
 template <typename Emit, typename Progress>
 Pump pumpDeflated(int fd, uint64_t size, int level, Emit&& emit, Progress&& progress,
                   Reporter& reporter, Pumped& pumped) {
-    PartCompressor parts(libdeflateLevel(level), kPartThreads);
+    PartCompressor parts(level, kPartThreads);
     uint64_t queued = 0;
     while (queued < size || parts.pending() > 0) {
         while (queued < size && parts.pending() < kPartsInFlight) {

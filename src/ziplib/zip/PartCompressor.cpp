@@ -3,35 +3,91 @@
 #include "format/DeflateJoin.h"
 #include "zip/Deflaters.h"
 
+#include <algorithm>
 #include <libdeflate.h>
+#include <zlib.h>
 
 namespace qib::ziplib {
 
+// One thread's deflater: libdeflate, or zlib where partsThroughZlib says so.
+class PartDeflater {
+public:
+    explicit PartDeflater(int level) : zlib_(partsThroughZlib(level)) {
+        if (!zlib_)
+            libdeflate_.reset(libdeflate_alloc_compressor(libdeflateLevel(level)));
+        else
+            zlibReady_ = deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                                      Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~PartDeflater() {
+        if (zlibReady_)
+            deflateEnd(&stream_);
+    }
+    PartDeflater(const PartDeflater&) = delete;
+    PartDeflater& operator=(const PartDeflater&) = delete;
+
+    // Deflates `data` into `packed` so that it ends on a byte boundary (and ends the stream
+    // when `last`); false when deflate does not make it smaller or there is no compressor.
+    bool deflate(const std::vector<uint8_t>& data, const std::vector<uint8_t>& history, bool last,
+                 std::vector<uint8_t>& packed) {
+        packed.resize(data.size());
+        if (!zlib_) {
+            packed.resize(libdeflate_ == nullptr
+                              ? 0
+                              : libdeflate_deflate_compress(libdeflate_.get(), data.data(),
+                                                            data.size(), packed.data(),
+                                                            packed.size()));
+            return !packed.empty() && (last || makeJoinable(packed, data.size()));
+        }
+        if (!zlibReady_ || deflateReset(&stream_) != Z_OK ||
+            (!history.empty() &&
+             deflateSetDictionary(&stream_, history.data(), static_cast<uInt>(history.size())) !=
+                 Z_OK))
+            return false;
+        stream_.next_in = const_cast<Bytef*>(data.data());
+        stream_.avail_in = static_cast<uInt>(data.size());
+        stream_.next_out = packed.data();
+        stream_.avail_out = static_cast<uInt>(packed.size());
+        // A sync flush ends the part with an empty stored block: on a byte boundary, the
+        // stream not ended. Output that fills the whole room may be incomplete.
+        const int status = ::deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool complete = last ? status == Z_STREAM_END
+                                   : status == Z_OK && stream_.avail_in == 0 &&
+                                         stream_.avail_out > 0;
+        packed.resize(complete ? packed.size() - stream_.avail_out : 0);
+        return complete;
+    }
+
+private:
+    bool zlib_;
+    CompressorPtr libdeflate_;
+    z_stream stream_{};
+    bool zlibReady_ = false;
+};
+
 namespace {
 
+// zlib's window: the history a part can reach back into.
+constexpr size_t kHistory = 32u << 10;
+
 // A part that deflate does not make smaller goes in stored blocks, as zlib keeps them.
-void compressPart(libdeflate_compressor* compressor, const std::vector<uint8_t>& data, bool last,
-                  PartCompressor::Part& part) {
+void compressPart(PartDeflater& deflater, const std::vector<uint8_t>& data,
+                  const std::vector<uint8_t>& history, bool last, PartCompressor::Part& part) {
     part.length = data.size();
     part.crc = libdeflate_crc32(0, data.data(), data.size());
-    if (compressor != nullptr && !data.empty()) {
-        part.packed.resize(data.size());
-        part.packed.resize(libdeflate_deflate_compress(compressor, data.data(), data.size(),
-                                                       part.packed.data(), part.packed.size()));
-        if (!part.packed.empty() && (last || makeJoinable(part.packed, data.size())))
-            return;
-    }
+    if (!data.empty() && deflater.deflate(data, history, last, part.packed))
+        return;
     part.packed.clear();
     appendStoredBlocks(part.packed, data.data(), data.size(), last);
 }
 
 // Without a compressor (no memory) every part is stored: the entry is still right. A part that
 // cannot be made at all says so.
-PartCompressor::Part compressGuarded(libdeflate_compressor* compressor,
-                                     const std::vector<uint8_t>& data, bool last) {
+PartCompressor::Part compressGuarded(PartDeflater& deflater, const std::vector<uint8_t>& data,
+                                     const std::vector<uint8_t>& history, bool last) {
     PartCompressor::Part part;
     try {
-        compressPart(compressor, data, last, part);
+        compressPart(deflater, data, history, last, part);
     } catch (const std::bad_alloc&) {
         part = PartCompressor::Part{};
         part.outOfMemory = true;
@@ -41,8 +97,8 @@ PartCompressor::Part compressGuarded(libdeflate_compressor* compressor,
 
 } // namespace
 
-PartCompressor::PartCompressor(int libdeflateLevel, unsigned threads)
-    : level_(libdeflateLevel), workers_([this] {
+PartCompressor::PartCompressor(int level, unsigned threads)
+    : level_(level), workers_([this] {
           const std::lock_guard lock(mutex_);
           changed_.notify_all();
       }) {
@@ -52,11 +108,17 @@ PartCompressor::PartCompressor(int libdeflateLevel, unsigned threads)
 PartCompressor::~PartCompressor() = default;
 
 void PartCompressor::submit(std::vector<uint8_t> data, bool last) {
+    std::vector<uint8_t> history;
+    if (partsThroughZlib(level_)) {
+        history = std::move(history_);
+        const size_t kept = std::min(kHistory, data.size());
+        history_.assign(data.end() - static_cast<ptrdiff_t>(kept), data.end());
+    }
     if (workers_.started() == 0) {
-        if (!callerCompressor_)
-            callerCompressor_.reset(libdeflate_alloc_compressor(level_));
+        if (!callerDeflater_)
+            callerDeflater_ = std::make_unique<PartDeflater>(level_);
         Slot& slot = slots_.emplace_back();
-        slot.part = compressGuarded(callerCompressor_.get(), data, last);
+        slot.part = compressGuarded(*callerDeflater_, data, history, last);
         slot.started = slot.done = true;
         return;
     }
@@ -64,6 +126,7 @@ void PartCompressor::submit(std::vector<uint8_t> data, bool last) {
         std::lock_guard lock(mutex_);
         Slot& slot = slots_.emplace_back();
         slot.data = std::move(data);
+        slot.history = std::move(history);
         slot.last = last;
     }
     changed_.notify_all();
@@ -75,7 +138,7 @@ size_t PartCompressor::pending() const {
 }
 
 void PartCompressor::run(std::stop_token stop) {
-    const CompressorPtr compressor(libdeflate_alloc_compressor(level_));
+    PartDeflater deflater(level_);
     std::unique_lock lock(mutex_);
     while (true) {
         Slot* slot = nullptr;
@@ -93,10 +156,11 @@ void PartCompressor::run(std::stop_token stop) {
         // front one is taken, so the slot stays valid without the lock.
         slot->started = true;
         lock.unlock();
-        Part part = compressGuarded(compressor.get(), slot->data, slot->last);
+        Part part = compressGuarded(deflater, slot->data, slot->history, slot->last);
         lock.lock();
         slot->part = std::move(part);
         slot->data = {};
+        slot->history = {};
         slot->done = true;
         changed_.notify_all();
     }

@@ -1,7 +1,7 @@
-// Compresses a large file part by part on worker threads, each part on its own with
-// libdeflate, and hands the parts back in order as pieces of one deflate stream. zlib
-// streaming a large file on one thread left the other core idle and was the slowest step of
-// a first backup.
+// Compresses a large file part by part on worker threads, each part on its own (with
+// libdeflate, or at level 9 with zlib and the end of the part before as its history), and
+// hands the parts back in order as pieces of one deflate stream. zlib streaming a large file
+// on one thread left the other core idle and was the slowest step of a first backup.
 #pragma once
 
 #include "format/Reporter.h"
@@ -11,12 +11,15 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
 #include <vector>
 
 namespace qib::ziplib {
+
+class PartDeflater;
 
 class PartCompressor {
 public:
@@ -27,7 +30,8 @@ public:
         bool outOfMemory = false;    // the part could not be made
     };
 
-    PartCompressor(int libdeflateLevel, unsigned threads);
+    // `level` is the user's level 1 to 9.
+    PartCompressor(int level, unsigned threads);
     ~PartCompressor();
     PartCompressor(const PartCompressor&) = delete;
     PartCompressor& operator=(const PartCompressor&) = delete;
@@ -44,6 +48,7 @@ public:
 private:
     struct Slot {
         std::vector<uint8_t> data;
+        std::vector<uint8_t> history; // the end of the part before, for zlib
         bool last = false;
         bool started = false;
         bool done = false;
@@ -55,7 +60,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
     std::deque<Slot> slots_; // in file order; the front is the next to hand back
-    CompressorPtr callerCompressor_; // made when the caller compresses the parts
+    std::vector<uint8_t> history_; // the end of the part submitted last
+    std::unique_ptr<PartDeflater> callerDeflater_; // made when the caller compresses the parts
     WorkerThreads workers_; // last: the workers end before what they use goes
 };
 
