@@ -31,7 +31,8 @@ Lesbarkeit lesbarkeit_im_programmordner(const QByteArray& pfad);
 // Replaces the file with the given bytes so that it holds either the old or the new content
 // whatever happens meanwhile: a temporary file in the same folder (0600 from its creation)
 // is written and flushed to the disk, given the file's mode, then renamed over the old one.
-// The temporary file is removed on failure.
+// The temporary file is removed on failure. A file that already holds exactly these bytes with
+// that mode is left alone.
 void schreibe_datei_atomar(const QByteArray& pfad, const QByteArray& inhalt,
                            Lesbarkeit lesbarkeit = Lesbarkeit::WieOrdner);
 
