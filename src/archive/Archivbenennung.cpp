@@ -1,11 +1,18 @@
 #include "archive/Archivbenennung.h"
 
-#include "archive/ArchiveNaming.h"
 #include "archive/BackupLog.h"
 #include "config/DateiZugriff.h"
 #include "config/DatumZeit.h"
 
 namespace qib {
+
+QByteArray sicherer_name(const QByteArray& text) {
+    QByteArray sicher = text;
+    for (char& c : sicher)
+        if (QByteArrayView(" !\"#$%&()*/=").contains(c))
+            c = '_';
+    return sicher;
+}
 
 QByteArray Archivbenennung::ordnerpfad(const FolderNode* node) const {
     const char trenner = Baum.stil().trenner();
@@ -44,8 +51,12 @@ bool Archivbenennung::kennung_frei(const QByteArray& tag) const {
 }
 
 QByteArray Archivbenennung::neue_kennung() const {
-    return qib::neue_kennung(Zielordner, KonfigName,
-                             [this](const QByteArray& tag) { return kennung_frei(tag); });
+    const QByteArray praefix = Zielordner + "qib_" + sicherer_name(KonfigName);
+    for (qint64 n = 0;; ++n) {
+        const QByteArray kandidat = "0" + QByteArray::number(n) + ".zip";
+        if (!datei_existiert(praefix + kandidat) && kennung_frei(kandidat))
+            return kandidat;
+    }
 }
 
 void Archivbenennung::baum_auflisten(const FolderNode* node, QList<QByteArray>& liste, int tiefe,

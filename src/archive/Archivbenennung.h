@@ -9,6 +9,10 @@
 
 namespace qib {
 
+// The file-safe form of a configuration name: each of the characters  !"#$%&()*/=  becomes
+// "_", nothing else changes. Used for archive, log, settings and rules file names.
+QByteArray sicherer_name(const QByteArray& text);
+
 // Names of a configuration's archives and its backup log, for one folder tree, target folder
 // and configuration name. Every folder that has an archive tag owns the archive
 //   <target folder> "qib_(" <folder caption> ")_" <safe configuration name> <tag>
@@ -29,7 +33,8 @@ public:
     QByteArray archivdatei(const FolderNode* node) const;
     // True when no node of the tree (the default entry included) holds this tag.
     bool kennung_frei(const QByteArray& tag) const;
-    // A tag that no folder holds and no leftover archive file in the target folder uses.
+    // The first tag "0<n>.zip" (n = 0, 1, ...) that no folder holds and no leftover file
+    // <target folder> "qib_" <safe configuration name> <tag> uses.
     QByteArray neue_kennung() const;
 
     // Appends the log lines of node, everything below it and, with geschwister, everything

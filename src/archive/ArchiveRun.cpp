@@ -1,6 +1,5 @@
 #include "archive/ArchiveRun.h"
 
-#include "archive/ArchiveNaming.h"
 #include "password/GespeichertesPasswort.h"
 #include "platform/Dateisystem.h"
 
@@ -294,7 +293,7 @@ void ArchiveRun::ordner_aufraeumen(FolderNode* node) {
     const Ordnerzustand zustand = ordner_zustand(node);
     if (e.NoArchive || zustand == Ordnerzustand::Verschwunden) {
         // Carried out even after a cancel; a file that cannot be deleted is passed over.
-        ::unlink(archive.constData());
+        Tree.dateisystem().loeschen(archive);
         return;
     }
     // An unplugged disk or a share that is not mounted keeps its archive as it is; the
@@ -460,7 +459,7 @@ void loesche_archive(const FolderTree& tree, const Archivbenennung& naming, Fold
     const FolderNode* stop = node ? node->parent() : nullptr;
     while (node) {
         if (!ist_standard_eintrag(node))
-            ::unlink(naming.archivdatei(node).constData());
+            tree.dateisystem().loeschen(naming.archivdatei(node));
         node->Daten.ArchiveTag.setText(QByteArray());
         node = node->childCount() > 0 ? node->child(0) : nach_teilbaum(tree, node, stop);
     }

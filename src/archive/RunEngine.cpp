@@ -82,7 +82,11 @@ public:
 
 private:
     // Warnings of the directory reader and of an unattended extraction, which go on.
-    static bool ist_warnung(int id) { return id == 10203 || id == 10204 || id == 10502; }
+    static bool ist_warnung(int id) {
+        return id == qToUnderlying(ZipMessageId::StructureWarning) ||
+               id == qToUnderlying(ZipMessageId::TrailingDataWarning) ||
+               id == qToUnderlying(ZipMessageId::NotAllExtracted);
+    }
     ZipFehler ergebnis() const {
         if (Engine.LastErrorCode() == 0 || ist_warnung(Engine.LastErrorCode()))
             return std::nullopt;

@@ -1,6 +1,6 @@
 #include "config/Konfigurationen.h"
 
-#include "archive/ArchiveNaming.h"
+#include "archive/Archivbenennung.h"
 #include "config/DateiZugriff.h"
 #include "config/IniDatei.h"
 #include "platform/Speichersperre.h"

@@ -1,5 +1,6 @@
 #include "event/HinweisAblage.h"
 
+#include "platform/Dateisystem.h"
 #include "platform/Programmordner.h"
 
 #include <fcntl.h>
@@ -46,7 +47,7 @@ QList<HinweisListe::Hinweis> HinweisAblage::lesen() const {
 }
 
 void HinweisAblage::entfernen() const {
-    ::unlink(Datei.constData());
+    Dateisystem::echt().loeschen(Datei);
 }
 
 } // namespace qib

@@ -6,7 +6,7 @@
 #include "archive/Reboot.h"
 #include "archive/frmArchive.h"
 #include "archive/frmReboot.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "main/UnbeaufsichtigterLauf.h"

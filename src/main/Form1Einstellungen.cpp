@@ -4,12 +4,12 @@
 #include "main/Form1.h"
 
 #include "background/Hintergrundsteuerung.h"
-#include "config/FrmConfig.h"
-#include "event/NoticeForm.h"
+#include "config/frmConfig.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
 #include "main/Zielordner.h"
 #include "platform/Dialogs.h"
-#include "rules/FrmList.h"
+#include "rules/frmList.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "archive/frmArchive.h"
 #include "background/Hintergrundsteuerung.h"
 #include "background/frmBackground.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
 #include "main/UnbeaufsichtigterLauf.h"
 #include "platform/Dialogs.h"

@@ -1,13 +1,13 @@
 // The main window's commands that start runs over the archives, delete them, and change the
 // archive password.
 
-#include "archive/ArchiveNaming.h"
 #include "archive/frmArchive.h"
 #include "config/Laufbilanz.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/frmSetPassword.h"
+#include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 
 #include <QDateTime>

@@ -3,11 +3,12 @@
 
 #include "archive/ArchiveRun.h"
 #include "archive/Archivbenennung.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
-#include "main/FrmWait.h"
+#include "main/frmWait.h"
 #include "wizard/frmWizard.h"
 #include "main/Ordnerseite.h"
+#include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 #include "tree/FolderTreeModel.h"
 
@@ -143,7 +144,7 @@ void TForm1::ordner_entfernen() {
             Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;
     for (const QByteArray& archiv : archive)
-        ::unlink(archiv.constData());
+        baum_.dateisystem().loeschen(archiv);
     baum_.knoten_entfernen(knoten);
 }
 

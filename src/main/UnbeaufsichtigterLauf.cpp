@@ -2,7 +2,7 @@
 
 #include "archive/frmArchive.h"
 #include "event/HinweisAblage.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
 
 namespace qib {

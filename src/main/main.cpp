@@ -7,7 +7,7 @@
 #include "platform/Einzelinstanz.h"
 #include "platform/Endesignale.h"
 #include "platform/Programmordner.h"
-#include "zip/TPasswordDlg.h"
+#include "zip/PasswordDlg.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "wizard/frmWizard.h"
 
 #include "main/Form1.h"
-#include "main/FrmWait.h"
+#include "main/frmWait.h"
 #include "platform/Dialogs.h"
 #include "main/Zielordner.h"
 #include "wizard/Assistent.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zip/ZipMessages.h"
+
 #include <QByteArray>
 #include <exception>
 
@@ -11,15 +13,15 @@ namespace qib {
 class EZipEngine : public std::exception {
 public:
     // The table text of id as it stands.
-    EZipEngine(int id, bool showToUser);
+    EZipEngine(ZipMessageId id, bool showToUser);
     // The table text of id with its placeholder replaced by the argument; always shown.
-    EZipEngine(int id, const QByteArray& argument);
+    EZipEngine(ZipMessageId id, const QByteArray& argument);
 
     const char* what() const noexcept override { return Message.constData(); }
 
     QByteArray Message;
     bool ShowToUser;
-    int ResourceId;
+    ZipMessageId ResourceId;
 };
 
 } // namespace qib

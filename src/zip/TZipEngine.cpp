@@ -113,10 +113,10 @@ QByteArray TZipEngine::storeSuffixText() const {
 
 // --- Reporting --------------------------------------------------------------------------------
 
-void TZipEngine::ReportMessage(int id, const QByteArray& detail) {
+void TZipEngine::ReportMessage(ZipMessageId id, const QByteArray& detail) {
     const QByteArray text = ZipMessages::textOrFallback(id) + detail;
     m_lastMessage = text;
-    m_lastErrorCode = id;
+    m_lastErrorCode = qToUnderlying(id);
     if (!Unattended && zipUi().showMessage)
         zipUi().showMessage(text);
     if (OnMessage)
@@ -126,10 +126,10 @@ void TZipEngine::ReportMessage(int id, const QByteArray& detail) {
 void TZipEngine::ReportException(const EZipEngine& e) {
     if (e.ShowToUser && !Unattended && zipUi().showMessage)
         zipUi().showMessage(e.Message);
-    m_lastErrorCode = e.ResourceId;
+    m_lastErrorCode = qToUnderlying(e.ResourceId);
     m_lastMessage = e.Message;
     if (OnMessage)
-        OnMessage(*this, e.ResourceId, e.Message);
+        OnMessage(*this, qToUnderlying(e.ResourceId), e.Message);
 }
 
 // Diagnostics of the loader with Verbose: a message without an id.
@@ -159,27 +159,26 @@ void TZipEngine::ReadDirectory() {
     {
         ZipWaitCursor wait;
         QFile file;
-        ZipDirectoryReader reader(
-            file, m_zipFileName,
-            {[this](int id) { ReportMessage(id); },
-             [this](int seqNo, ZipDirEntry&& entry) {
-                 m_entries.append(std::move(entry));
-                 if (OnNewName)
-                     OnNewName(*this, seqNo, m_entries.constLast());
-             }});
+        ZipDirectoryReader reader(file, m_zipFileName,
+                                  {[this](ZipMessageId id) { ReportMessage(id); },
+                                   [this](int seqNo, ZipDirEntry&& entry) {
+                                       m_entries.append(std::move(entry));
+                                       if (OnNewName)
+                                           OnNewName(*this, seqNo, m_entries.constLast());
+                                   }});
         try {
             if (!openArchive(file, m_zipFileName))
-                throw EZipEngine(11001, true);
+                throw EZipEngine(ZipMessageId::FileNotFound, true);
             reader.ReadEndRecord(true);
             reader.ReadCentralDirectory(CodePage, UseDirOnlyEntries);
         } catch (const EZipEngine& e) {
             ReportException(e);
             failed = true;
         } catch (const std::bad_alloc&) {
-            ReportMessage(10103);
+            ReportMessage(ZipMessageId::OutOfMemory);
             failed = true;
         } catch (const std::exception& e) {
-            ReportMessage(10202, e.what());
+            ReportMessage(ZipMessageId::ListFailed, e.what());
             failed = true;
         }
         m_archiveComment = reader.ArchiveComment;
@@ -196,14 +195,15 @@ void TZipEngine::ReadDirectory() {
 }
 
 // Whether the archive belongs to a multi-part set, as far as its end record tells. A file that
-// cannot be opened is reported (11002); a missing end record is no reason to stop.
+// cannot be opened is reported (ArchiveOpenFailed); a missing end record is no reason to stop.
 bool TZipEngine::readEndRecordQuiet(bool& multiPart) {
     QFile file;
     if (!openArchive(file, m_zipFileName)) {
-        ReportMessage(11002);
+        ReportMessage(ZipMessageId::ArchiveOpenFailed);
         return false;
     }
-    ZipDirectoryReader reader(file, m_zipFileName, {[this](int id) { ReportMessage(id); }, {}});
+    ZipDirectoryReader reader(file, m_zipFileName,
+                              {[this](ZipMessageId id) { ReportMessage(id); }, {}});
     const bool found = reader.ReadEndRecord(false);
     multiPart = reader.FirstPart || (found && reader.endRecord().ThisDisk > 0);
     return found;
@@ -233,9 +233,10 @@ bool TZipEngine::ensureLoaded(ZipLibrary& library, bool& loadedHere) {
     loadedHere = false;
     if (library.isLoaded())
         return true;
-    loadedHere = library.load(m_libDirectory, Trace, [this](int id, const QByteArray& detail) {
-        ReportMessage(id, detail);
-    }) != 0;
+    loadedHere =
+        library.load(m_libDirectory, Trace, [this](ZipMessageId id, const QByteArray& detail) {
+            ReportMessage(id, detail);
+        }) != 0;
     return loadedHere;
 }
 
@@ -245,7 +246,7 @@ int TZipEngine::loadForOperation(ZipLibrary& library, int minVersion, bool& load
         return 0;
     const ZipLibraryKind& kind = library.kind();
     if (library.version() < minVersion) {
-        ReportMessage(kind.messageBase + 5, library.modulePath());
+        ReportMessage(kind.tooOld, library.modulePath());
         library.unload();
         loadedHere = false;
         return 0;
@@ -259,18 +260,18 @@ int TZipEngine::loadForOperation(ZipLibrary& library, int minVersion, bool& load
 void TZipEngine::runAddFiles() {
     m_processedCount = 0;
     if (FSpecArgs.isEmpty())
-        return ReportMessage(10301);
+        return ReportMessage(ZipMessageId::NothingToAdd);
     if (AddOptions.testFlag(AddDiskSpanErase))
         AddOptions |= AddDiskSpan;
     if (m_zipFileName.isEmpty())
-        return ReportMessage(10102);
+        return ReportMessage(ZipMessageId::NoArchiveName);
     if (Unattended && AddOptions.testFlag(AddEncrypt) && Password.isEmpty())
-        return ReportMessage(10302);
+        return ReportMessage(ZipMessageId::UnattendedWithoutPassword);
     // Archives split over several disks are never written by this program; the archive is
     // worked on directly.
     if (AddOptions.testFlag(AddDiskSpan) &&
         (AddOptions.testFlag(AddFreshen) || AddOptions.testFlag(AddUpdate)))
-        return ReportMessage(10303);
+        return ReportMessage(ZipMessageId::FreshenOrUpdateOnSpannedArchive);
     if (m_zipLibBusy)
         return;
     bool loadedHere = false;
@@ -284,7 +285,7 @@ void TZipEngine::runAddFiles() {
         m_eventErrorText.clear();
         m_processedCount = m_zipLib.exec<decltype(&QibZipExec)>()(command.zipCommand());
     } catch (...) {
-        ReportMessage(10101);
+        ReportMessage(ZipMessageId::ZipFatal);
     }
     finishZipCommand(loadedHere);
 }
@@ -292,15 +293,15 @@ void TZipEngine::runAddFiles() {
 void TZipEngine::runDeleteEntries() {
     m_processedCount = 0;
     if (FSpecArgs.isEmpty())
-        return ReportMessage(10401);
+        return ReportMessage(ZipMessageId::NothingToDelete);
     if (!fileExists(m_zipFileName))
-        return ReportMessage(10102);
+        return ReportMessage(ZipMessageId::NoArchiveName);
     bool multiPart = false;
     readEndRecordQuiet(multiPart);
     // Entries of a multi-part set cannot be deleted; the exception ends the operation here,
     // at the component's boundary, as every other failure does.
     if (multiPart)
-        return ReportException(EZipEngine(10402, true));
+        return ReportException(EZipEngine(ZipMessageId::DeleteFromMultiPart, true));
     if (m_zipLibBusy)
         return;
     m_zipLibBusy = true;
@@ -312,7 +313,7 @@ void TZipEngine::runDeleteEntries() {
     }
     // Deleting needs at least the library of version 170, whatever MinZipLibVers says.
     if (m_zipLib.version() < 170) {
-        ReportMessage(10605, m_zipLib.modulePath());
+        ReportMessage(ZipMessageId::ZipTooOld, m_zipLib.modulePath());
         if (loadedHere)
             m_zipLib.unload();
         m_zipLibBusy = false;
@@ -323,7 +324,7 @@ void TZipEngine::runDeleteEntries() {
         m_eventErrorText.clear();
         m_processedCount = m_zipLib.exec<decltype(&QibZipExec)>()(command.zipCommand());
     } catch (...) {
-        ReportMessage(10101);
+        ReportMessage(ZipMessageId::ZipFatal);
     }
     finishZipCommand(loadedHere);
 }
@@ -345,17 +346,17 @@ void TZipEngine::runExtractFiles() {
     m_lastMessage.clear();
     const quint32 savedReqCount = m_passwordReqCount;
     if (!fileExists(m_zipFileName))
-        return ReportMessage(10102);
+        return ReportMessage(ZipMessageId::NoArchiveName);
     if (EntryCount() == 0) {
         ReadDirectory();
         if (EntryCount() == 0)
-            return ReportMessage(11002);
+            return ReportMessage(ZipMessageId::ArchiveOpenFailed);
     }
     if (m_unzipLibBusy)
         return;
     if (Unattended && Password.isEmpty() && !OnPasswordError) {
         m_passwordReqCount = 0;
-        ReportMessage(10502);
+        ReportMessage(ZipMessageId::NotAllExtracted);
     }
     CancelRequested = false;
     m_unzipLibBusy = true;
@@ -367,7 +368,7 @@ void TZipEngine::runExtractFiles() {
             m_eventErrorText.clear();
             m_processedCount = m_unzipLib.exec<decltype(&QibUnzExec)>()(command.unzipCommand());
         } catch (...) {
-            ReportMessage(10501);
+            ReportMessage(ZipMessageId::UnzFatal);
         }
         FSpecArgs.clear();
     }
@@ -507,6 +508,10 @@ void TZipEngine::handleLibraryMessage(const CallbackRecord& record, const QByteA
         m_lastErrorCode = record.ErrorCode & 0xFF;
         if (m_lastErrorCode == QIB_ERR_ABORTED && !m_eventErrorText.isEmpty())
             m_lastMessage = "Exception in Event " + m_eventErrorText;
+        // A fault of the library itself ends the operation as an exception out of it would;
+        // the user reads it so, followed by the library's own words.
+        if (m_lastErrorCode == QIB_ERR_INTERNAL)
+            m_lastMessage = ZipMessages::text(record.IsZipAction != 0 ? ZipMessageId::ZipFatal : ZipMessageId::UnzFatal) + ' ' + text;
         m_lastLibraryCode = record.ErrorCode;
     }
     if (OnMessage)
@@ -516,16 +521,16 @@ void TZipEngine::handleLibraryMessage(const CallbackRecord& record, const QByteA
 void TZipEngine::handlePasswordRequest(CallbackRecord& record, const QByteArray& forFile) {
     QByteArray newPassword;
     quint32 repeatCount = record.Size;
-    TPasswordButton action = PasswordReplyOk;
-    m_passwordDialogResult = 0;
+    TPasswordButton action = TPasswordButton::PasswordReplyOk;
+    m_passwordDialogResult = PasswordDialogResult::None;
     if (OnPasswordError) {
         OnPasswordError(*this, record.IsZipAction != 0, newPassword, forFile, repeatCount, action);
-        if (action != PasswordReplyOk)
+        if (action != TPasswordButton::PasswordReplyOk)
             newPassword.clear();
-        if (action == PasswordReplyCancelAll)
-            m_passwordDialogResult = 9;
-        else if (action == PasswordReplyAbort)
-            m_passwordDialogResult = 3;
+        if (action == TPasswordButton::PasswordReplyCancelAll)
+            m_passwordDialogResult = PasswordDialogResult::CancelAll;
+        else if (action == TPasswordButton::PasswordReplyAbort)
+            m_passwordDialogResult = PasswordDialogResult::Abort;
     } else {
         newPassword = (record.ErrorCode & 1) ? askAddPassword() : askExtractPassword();
     }
@@ -537,30 +542,33 @@ void TZipEngine::handlePasswordRequest(CallbackRecord& record, const QByteArray&
         record.ErrorCode = 0;
     }
     record.Size = std::min<quint32>(repeatCount, 15);
-    if (m_passwordDialogResult == 9)
+    if (m_passwordDialogResult == PasswordDialogResult::CancelAll)
         record.ActionCode = 0;
-    else if (m_passwordDialogResult == 3)
+    else if (m_passwordDialogResult == PasswordDialogResult::Abort)
         CancelRequested = true;
 }
 
 // The component's own dialogs, used only when no OnPasswordError handler is assigned.
 QByteArray TZipEngine::askAddPassword() {
     if (Unattended) {
-        ReportMessage(10150);
+        ReportMessage(ZipMessageId::NoAddPassword);
         return {};
     }
     const auto& ask = zipUi().askPassword;
     QByteArray first;
-    if (!ask || ask(ZipMessages::text(10155), {PasswordReplyOk, PasswordReplyCancel}, first) !=
-                    PasswordReplyOk ||
+    if (!ask ||
+        ask(ZipMessages::text(ZipMessageId::PasswordPrompt),
+            {TPasswordButton::PasswordReplyOk, TPasswordButton::PasswordReplyCancel},
+            first) != TPasswordButton::PasswordReplyOk ||
         first.isEmpty())
         return {};
     QByteArray second;
-    if (ask(ZipMessages::text(10156), {PasswordReplyOk, PasswordReplyCancel}, second) !=
-        PasswordReplyOk)
+    if (ask(ZipMessages::text(ZipMessageId::PasswordConfirm),
+            {TPasswordButton::PasswordReplyOk, TPasswordButton::PasswordReplyCancel},
+            second) != TPasswordButton::PasswordReplyOk)
         return {};
     if (first != second) {
-        ReportMessage(10104);
+        ReportMessage(ZipMessageId::WrongPassword);
         return {};
     }
     return first;
@@ -568,18 +576,20 @@ QByteArray TZipEngine::askAddPassword() {
 
 QByteArray TZipEngine::askExtractPassword() {
     if (Unattended) {
-        ReportMessage(10151);
+        ReportMessage(ZipMessageId::NoExtractPassword);
         return {};
     }
     const auto& ask = zipUi().askPassword;
     QByteArray password;
     const TPasswordButton button =
-        ask ? ask(ZipMessages::text(10155),
-                  {PasswordReplyOk, PasswordReplyCancel, PasswordReplyCancelAll}, password)
-            : PasswordReplyCancel;
-    if (button == PasswordReplyCancelAll)
-        m_passwordDialogResult = 9;
-    return button == PasswordReplyOk ? password : QByteArray();
+        ask ? ask(ZipMessages::text(ZipMessageId::PasswordPrompt),
+                  {TPasswordButton::PasswordReplyOk, TPasswordButton::PasswordReplyCancel,
+                   TPasswordButton::PasswordReplyCancelAll},
+                  password)
+            : TPasswordButton::PasswordReplyCancel;
+    if (button == TPasswordButton::PasswordReplyCancelAll)
+        m_passwordDialogResult = PasswordDialogResult::CancelAll;
+    return button == TPasswordButton::PasswordReplyOk ? password : QByteArray();
 }
 
 } // namespace qib

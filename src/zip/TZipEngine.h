@@ -211,7 +211,7 @@ public:
     int ExtractFiles();
 
     void ReadDirectory();
-    void ReportMessage(int id, const QByteArray& detail = {});
+    void ReportMessage(ZipMessageId id, const QByteArray& detail = {});
     void ReportException(const EZipEngine& e);
 
     // The callback both libraries get in every command.
@@ -260,7 +260,10 @@ private:
     bool m_zipLibBusy = false;
     bool m_unzipLibBusy = false;
     QByteArray m_eventErrorText;
-    int m_passwordDialogResult = 0; // 0, 9 for cancel all, 3 for abort
+    // How the last password question was closed, where that changes the command: cancel all
+    // stops asking for the rest of the archive, abort stops the command.
+    enum class PasswordDialogResult { None, Abort, CancelAll };
+    PasswordDialogResult m_passwordDialogResult = PasswordDialogResult::None;
 
     ZipLibrary m_zipLib;
     ZipLibrary m_unzipLib;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zip/ZipDirEntry.h"
+#include "zip/ZipMessages.h"
 
 #include <QByteArray>
 #include <functional>
@@ -31,7 +32,7 @@ struct ZipEndRecord {
 class ZipDirectoryReader {
 public:
     struct Events {
-        std::function<void(int id)> warning;                          // 10203, 10204
+        std::function<void(ZipMessageId id)> warning;                  // 10203, 10204
         std::function<void(int seqNo, ZipDirEntry&& entry)> keepEntry; // 1-based among all entries
     };
 

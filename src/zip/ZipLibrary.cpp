@@ -9,8 +9,22 @@
 
 namespace qib {
 
-const ZipLibraryKind kQibZip{"libqibzip.so", "QibZipExec", "QibZipVersion", 10600};
-const ZipLibraryKind kQibUnz{"libqibunz.so", "QibUnzExec", "QibUnzVersion", 10700};
+const ZipLibraryKind kQibZip{"libqibzip.so",
+                             "QibZipExec",
+                             "QibZipVersion",
+                             ZipMessageId::ZipLoaded,
+                             ZipMessageId::ZipExecNotFound,
+                             ZipMessageId::ZipVersionNotFound,
+                             ZipMessageId::ZipNotFound,
+                             ZipMessageId::ZipTooOld};
+const ZipLibraryKind kQibUnz{"libqibunz.so",
+                             "QibUnzExec",
+                             "QibUnzVersion",
+                             ZipMessageId::UnzLoaded,
+                             ZipMessageId::UnzExecNotFound,
+                             ZipMessageId::UnzVersionNotFound,
+                             ZipMessageId::UnzNotFound,
+                             ZipMessageId::UnzTooOld};
 
 namespace {
 
@@ -48,32 +62,31 @@ QByteArray ZipLibrary::candidate(const QByteArray& libDirectory) const {
 
 int ZipLibrary::load(const QByteArray& libDirectory, bool trace, const Report& report) {
     unload();
-    const int base = m_kind.messageBase;
     // A name without "/" makes dlopen search the system's library path.
     m_handle = ::dlopen(candidate(libDirectory).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
-        report(base + 4, {});
+        report(m_kind.notFound, {});
         return 0;
     }
     link_map* map = nullptr;
     if (::dlinfo(m_handle, RTLD_DI_LINKMAP, &map) == 0 && map)
         m_modulePath = map->l_name;
     if (trace)
-        report(base + 1, ' ' + m_modulePath);
+        report(m_kind.loaded, ' ' + m_modulePath);
 
     m_exec = ::dlsym(m_handle, m_kind.execName);
     if (!m_exec)
-        report(base + 2, {});
+        report(m_kind.execMissing, {});
     using VersionFunction = int32_t (*)();
     const auto versionFunction =
         reinterpret_cast<VersionFunction>(::dlsym(m_handle, m_kind.versionName));
     if (!versionFunction)
-        report(base + 3, {});
+        report(m_kind.versionMissing, {});
     if (m_exec && versionFunction)
         m_version = versionFunction();
     if (m_version == 0) {
         unload();
-        report(base + 4, " unloaded");
+        report(m_kind.notFound, " unloaded");
         return 0;
     }
     return m_version;

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "zip/ZipMessages.h"
+
 #include <QByteArray>
 #include <functional>
 
 namespace qib {
 
-// What tells the two libraries apart: file name, entry points and the base of their message
-// ids (10600 for libqibzip, 10700 for libqibunz).
+// What tells the two libraries apart: file name, entry points and the messages of loading it.
 struct ZipLibraryKind {
     const char* fileName;
     const char* execName;
     const char* versionName;
-    int messageBase;
+    ZipMessageId loaded; // with Trace
+    ZipMessageId execMissing;
+    ZipMessageId versionMissing;
+    ZipMessageId notFound;
+    ZipMessageId tooOld; // older than the operation needs
 };
 
 extern const ZipLibraryKind kQibZip;
@@ -20,7 +25,7 @@ extern const ZipLibraryKind kQibUnz;
 // One of the zip libraries, loaded with dlopen for the time of one operation.
 class ZipLibrary final {
 public:
-    using Report = std::function<void(int id, const QByteArray& detail)>;
+    using Report = std::function<void(ZipMessageId id, const QByteArray& detail)>;
 
     explicit ZipLibrary(const ZipLibraryKind& kind) : m_kind(kind) {}
     ~ZipLibrary() { unload(); }
@@ -30,8 +35,9 @@ public:
     // Finds and loads the library and both entry points and asks its version. With a
     // libDirectory the library is taken from there (a directory beginning with "." is also
     // tried below the program's folder); without one from the program's folder, else from the
-    // installed library folder, else by the system's search. Every failure is reported (base+4 "nicht gefunden", base+2/base+3 for a
-    // missing entry point, then base+4 " unloaded"), leaves it unloaded and returns 0.
+    // installed library folder, else by the system's search. Every failure is reported (notFound,
+    // execMissing/versionMissing for a missing entry point, then notFound with " unloaded"),
+    // leaves it unloaded and returns 0.
     int load(const QByteArray& libDirectory, bool trace, const Report& report);
     void unload();
 

@@ -7,7 +7,7 @@
 namespace qib {
 
 // Buttons of the component's password dialog, and the answers of an OnPasswordError handler.
-enum TPasswordButton {
+enum class TPasswordButton {
     PasswordReplyOk,
     PasswordReplyCancel,
     PasswordReplyCancelAll,

@@ -1,9 +1,10 @@
-// Guards the names that tie a folder to its archive: folder paths in both path styles, archive
-// file names, free tags within a tree, and the log listing and file for a loaded tree.
+// Guards the names that tie a folder to its archive: the file-safe configuration name, folder
+// paths in both path styles, archive file names, free tags past tags in use and leftover
+// files, and the log listing and file for a loaded tree.
 #include "archive/Archivbenennung.h"
 
 #include "config/DateiZugriff.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,22 @@ FolderNode* kind(FolderTree& baum, FolderNode* eltern, const QByteArray& caption
     baum.knotendaten_anlegen(n, true, false);
     n->Daten.ArchiveTag.setText(tag);
     return n;
+}
+
+TEST(Archivbenennung, SichererName) {
+    struct {
+        QByteArray text, sicher;
+    } const faelle[] = {
+        {"Max M\xc3\xbcller (B\xc3\xbcro)", "Max_M\xc3\xbcller__B\xc3\xbcro_"},
+        {"a+b,c.d", "a+b,c.d"},
+        {" !\"#$%&()*/=", "____________"},
+        {"O'Neil-\\:", "O'Neil-\\:"},
+        {"Max Muster (alt)", "Max_Muster__alt_"},
+        {"", ""},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(sicherer_name(f.text), f.sicher) << f.text.data();
+    EXPECT_EQ(sicherer_name("a b"), sicherer_name("a_b"));
 }
 
 TEST(Archivbenennung, OrdnerpfadUndArchivdateiPosix) {
@@ -74,6 +91,28 @@ TEST(Archivbenennung, TagsAreUniqueWithinTheTree) {
     EXPECT_TRUE(namen.kennung_frei("02.ZIP"));
     schreibe_datei_atomar(ziel.pfad() + "qib_SingleUser03.zip", "");
     EXPECT_EQ(namen.neue_kennung(), "04.zip");
+}
+
+TEST(Archivbenennung, NeueKennungPastLeftoverFiles) {
+    qibtest::TempOrdner ziel;
+    const FolderTree leer(PathStyle::posix());
+    EXPECT_EQ(Archivbenennung(leer, ziel.pfad(), "SingleUser").neue_kennung(), "00.zip");
+
+    // A leftover archive name without folder part blocks its tag for its configuration only.
+    schreibe_datei_atomar(ziel.pfad() + "qib_SingleUser00.zip", "");
+    EXPECT_EQ(Archivbenennung(leer, ziel.pfad(), "SingleUser").neue_kennung(), "01.zip");
+    EXPECT_EQ(Archivbenennung(leer, ziel.pfad(), "Other").neue_kennung(), "00.zip");
+
+    // The configuration name is made safe for the leftover check.
+    schreibe_datei_atomar(ziel.pfad() + "qib_Max_M00.zip", "");
+    EXPECT_EQ(Archivbenennung(leer, ziel.pfad(), "Max M").neue_kennung(), "01.zip");
+
+    // Ten tags in use: the eleventh is 010.zip, not 10.zip.
+    FolderTree baum(PathStyle::posix());
+    FolderNode* wurzel = baum.pfad_einfuegen("/");
+    for (int n = 1; n < 10; ++n)
+        kind(baum, wurzel, "o" + QByteArray::number(n), "0" + QByteArray::number(n) + ".zip");
+    EXPECT_EQ(Archivbenennung(baum, ziel.pfad(), "SingleUser").neue_kennung(), "010.zip");
 }
 
 TEST(Archivbenennung, ListingSkipsFoldersNotBackedUpButNotTheirChildren) {

@@ -2,7 +2,7 @@
 // and "&Wiederherstellen", the questions of "Aufräumen" and "Löschen", and the password
 // button's change procedure with its deletion of all archives.
 
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "config/IniDatei.h"
 #include "main/Fenster.h"

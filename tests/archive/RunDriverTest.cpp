@@ -2,7 +2,7 @@
 // cancel answers, the end-of-run notices (failures included), the walks and their skips.
 
 #include "archive/ArchiveRun.h"
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "platform/Dateisystem.h"
 
 #include <QHash>

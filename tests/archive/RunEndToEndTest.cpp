@@ -2,7 +2,7 @@
 // under the offscreen platform and scripted answers. Archives are checked with Python's
 // zipfile and Info-ZIP's unzip, never against golden bytes.
 
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "password/frmPassReq.h"
 #include "platform/Einhaengepunkte.h"

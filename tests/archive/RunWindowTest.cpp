@@ -1,7 +1,7 @@
 // Guards the run window itself: its controls, the start at activation and the self-posted
 // close, the cancel dialog's text and answers while a run is going, the shortened paths.
 
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "password/frmPassReq.h"
 #include "platform/ScriptedDialogs.h"

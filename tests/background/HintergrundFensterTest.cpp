@@ -6,7 +6,7 @@
 #include "background/TrayIcon.h"
 #include "background/frmBackClose.h"
 #include "background/frmBackground.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/Registry.h"

@@ -3,7 +3,7 @@
 // behind.
 #include "config/DateiZugriff.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <QFile>
 #include <QStandardPaths>

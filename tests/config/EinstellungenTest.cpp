@@ -3,10 +3,10 @@
 // program folder with the chooser and the switch command, and the folder page's rule
 // references follow the rule list.
 #include "config/DateiZugriff.h"
-#include "config/FrmConfig.h"
+#include "config/frmConfig.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/GespeichertesPasswort.h"

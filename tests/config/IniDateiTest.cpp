@@ -3,7 +3,7 @@
 #include "config/IniDatei.h"
 
 #include "config/DateiZugriff.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // and the user.ini values of one configuration.
 #include "config/Konfigurationen.h"
 
-#include "archive/ArchiveNaming.h"
+#include "archive/Archivbenennung.h"
 #include "config/Benutzerdaten.h"
 #include "config/DateiZugriff.h"
 #include "config/DatumZeit.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "password/GespeichertesPasswort.h"
 
 #include <gtest/gtest.h>

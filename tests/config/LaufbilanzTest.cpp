@@ -2,7 +2,7 @@
 // locale, unreadable values count as no run, and the line names what happened.
 #include "config/Laufbilanz.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // without QIB_PROGRAMMORDNER, keeps its files in $XDG_DATA_HOME/QIBArchiver/ (created on the
 // first start), finds its libraries and writes nothing beside itself; and "/archive" without a
 // display prints only the program's own lines, no Qt warnings, even without XDG_RUNTIME_DIR.
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "main/Konsole.h"

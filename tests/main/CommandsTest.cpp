@@ -3,8 +3,8 @@
 // start), the desktop link, the folder information, the help links of every window and the
 // toolbar's help, and the about dialog. Entries and links go to a temporary home.
 #include "archive/Archivbenennung.h"
-#include "archive/RunFixture.h"
-#include "config/FrmConfig.h"
+#include "support/RunFixture.h"
+#include "config/frmConfig.h"
 #include "config/IniDatei.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
@@ -16,7 +16,7 @@
 #include "platform/Programmordner.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/Starteintraege.h"
-#include "rules/FrmEditList.h"
+#include "rules/frmEditList.h"
 
 #include <QAction>
 #include <QCheckBox>

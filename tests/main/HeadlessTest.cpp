@@ -10,7 +10,7 @@
 // normally has therefore built no widget; one of them counts the widgets outright (with the
 // windowed start as the count's own check), and the comparison with the windowed run shows
 // that it does the same work all the same.
-#include "archive/RunFixture.h"
+#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"

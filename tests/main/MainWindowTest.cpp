@@ -2,10 +2,10 @@
 // toolbar, the tree commands (add with its wait-window clean-up, remove, popup), the show
 // handler's start state and the window placement.
 #include "config/Konfigurationen.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
-#include "main/FrmWait.h"
+#include "main/frmWait.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedDialogs.h"
 #include "tree/FolderTreeModel.h"

@@ -3,7 +3,7 @@
 // implementation is back once the script ends; and where the real folder chooser opens.
 #include "platform/ScriptedDialogs.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Guards the reading of the mount table and fstab, and which folders count as places of a
 // mount that is missing.
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "platform/Einhaengepunkte.h"
 
 #include <QFile>

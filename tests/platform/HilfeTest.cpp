@@ -3,7 +3,7 @@
 // folder, the question offers the download page.
 #include "platform/Hilfe.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // else $XDG_DATA_HOME/QIBArchiver/, made when missing.
 #include "platform/Programmordner.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "platform/Installation.h"
 
 #include <QCoreApplication>

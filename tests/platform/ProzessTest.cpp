@@ -9,7 +9,7 @@
 #include "platform/Speichersperre.h"
 
 #include "config/DateiZugriff.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <QSignalSpy>
 

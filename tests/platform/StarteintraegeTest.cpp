@@ -3,7 +3,7 @@
 // link of the same name replacing the first. Nothing here reaches the real home.
 #include "platform/Starteintraege.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // request to systemd-logind is never made by a test.
 #include "platform/Systemende.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 // run as an unprivileged user.
 
 #include "config/Benutzerdaten.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "rules/Sonderregeln.h"
 #include "tree/FolderTree.h"
 

@@ -12,7 +12,7 @@
 // stderr as "Hinweis: ", "Warnung: " or "Fehler: " lines; the exit status is 2 after an error
 // notice or a failed zip operation, 1 after a warning, else 0.
 #include "archive/frmArchive.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/frmPassReq.h"

@@ -3,7 +3,7 @@
 #include "rules/RegelDatei.h"
 
 #include "config/DateiZugriff.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <gtest/gtest.h>
 #include <system_error>

@@ -4,7 +4,7 @@
 #include "tree/TreeViewEx.h"
 
 #include "config/DateiZugriff.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 
 #include <QBuffer>
 #include <QtEndian>

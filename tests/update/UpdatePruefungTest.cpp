@@ -3,7 +3,7 @@
 // notices for a missing server and for an error status, the last-check rules with a set clock,
 // and the refusal of a download address that is not http or https.
 #include "config/DatumZeit.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/ScriptedDialogs.h"

@@ -5,7 +5,7 @@
 // help links when no help can be shown.
 #include "wizard/Assistent.h"
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/PathStyle.h"

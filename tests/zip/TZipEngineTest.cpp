@@ -227,6 +227,22 @@ TEST_F(FakeLibraryTest, LibraryMessages) {
     EXPECT_EQ(engine.LastLibraryCode(), 1025);
 }
 
+// A fault inside a library reads as an exception out of it would, with the library's words.
+TEST_F(FakeLibraryTest, InternalErrorOfALibraryIsNamedAsAFatalError) {
+    script({"callback 4 19 0 Interner Fehler: Index 7", "return 0"});
+    backupSettings();
+    addFiles();
+    const QByteArray zip = "Fataler Fehler in QIBZIP: Aktion abgebrochen! Interner Fehler: Index 7";
+    EXPECT_EQ(messages.last(), std::make_pair(int(QIB_ERR_INTERNAL), zip));
+    EXPECT_EQ(engine.LastMessage(), zip);
+    EXPECT_EQ(engine.LastErrorCode(), QIB_ERR_INTERNAL);
+    engine.setZipFileName(archive);
+    extractFiles();
+    EXPECT_EQ(engine.LastMessage(),
+              "Fataler Fehler in QIBUNZ: Aktion abgebrochen! Interner Fehler: Index 7");
+    EXPECT_EQ(engine.LastLibraryCode(), QIB_ERR_INTERNAL);
+}
+
 TEST_F(FakeLibraryTest, PasswordAnswers) {
     struct Case {
         const char* name;
@@ -237,12 +253,20 @@ TEST_F(FakeLibraryTest, PasswordAnswers) {
     };
     const QByteArray longPassword(100, 'p');
     const Case cases[] = {
-        {"long password, repeat 20", PasswordReplyOk, longPassword, 20,
+        {"long password, repeat 20", TPasswordButton::PasswordReplyOk, longPassword, 20,
          "answer 0 action 8 error 1 size 15 text \"" + QByteArray(80, 'p') + '"'},
-        {"cancel with a text", PasswordReplyCancel, "geheim", 2,
+        {"cancel with a text", TPasswordButton::PasswordReplyCancel, "geheim", 2,
          "answer 0 action 8 error 0 size 0 text \"a.txt\""},
-        {"cancel all", PasswordReplyCancelAll, {}, 2, "answer 0 action 0 error 0 size 0 text \"a.txt\""},
-        {"abort", PasswordReplyAbort, {}, 2, "answer -1 action 8 error 0 size 0 text \"a.txt\""},
+        {"cancel all",
+         TPasswordButton::PasswordReplyCancelAll,
+         {},
+         2,
+         "answer 0 action 0 error 0 size 0 text \"a.txt\""},
+        {"abort",
+         TPasswordButton::PasswordReplyAbort,
+         {},
+         2,
+         "answer -1 action 8 error 0 size 0 text \"a.txt\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +311,8 @@ TEST_F(FakeLibraryTest, OwnPasswordDialogs) {
                               QByteArray& password) {
         offered.append(buttons);
         password = typed.takeFirst();
-        return password == "geheim" ? PasswordReplyCancelAll : PasswordReplyOk;
+        return password == "geheim" ? TPasswordButton::PasswordReplyCancelAll
+                                    : TPasswordButton::PasswordReplyOk;
     };
     QList<QByteArray> shown;
     zipUi().showMessage = [&](const QByteArray& text) { shown.append(text); };
@@ -299,8 +324,9 @@ TEST_F(FakeLibraryTest, OwnPasswordDialogs) {
                                             "answer 0 action 0 error 0 size 0 text \"b.txt\""}));
     EXPECT_TRUE(shown.contains("Fehler - falsches Passwort\nPasswort ignoriert!"));
     ASSERT_EQ(offered.size(), 3);
-    EXPECT_EQ(offered.at(2),
-              (QList<TPasswordButton>{PasswordReplyOk, PasswordReplyCancel, PasswordReplyCancelAll}));
+    EXPECT_EQ(offered.at(2), (QList<TPasswordButton>{TPasswordButton::PasswordReplyOk,
+                                                     TPasswordButton::PasswordReplyCancel,
+                                                     TPasswordButton::PasswordReplyCancelAll}));
 }
 
 TEST_F(FakeLibraryTest, OtherCallbackActions) {
@@ -640,14 +666,15 @@ TEST(ZipEngineProperties, ExtraStoreSuffixes) {
 }
 
 TEST(ZipMessageTable, HoldsAllIdsWithTexts) {
-    const QList<int> ids = ZipMessages::ids();
+    const QList<ZipMessageId> ids = ZipMessages::ids();
     EXPECT_EQ(ids.size(), 101);
-    EXPECT_EQ(ids.first(), 10101);
-    EXPECT_EQ(ids.last(), 11047);
-    for (const int id : ids)
-        EXPECT_FALSE(ZipMessages::text(id).isEmpty()) << id;
-    EXPECT_EQ(ZipMessages::text(10152), "&OK");
-    EXPECT_EQ(ZipMessages::formatted(11003, "X:\\"), "Unbekanntes Laufwerk: X:\\");
+    EXPECT_EQ(qToUnderlying(ids.first()), 10101);
+    EXPECT_EQ(qToUnderlying(ids.last()), 11047);
+    for (const ZipMessageId id : ids)
+        EXPECT_FALSE(ZipMessages::text(id).isEmpty()) << qToUnderlying(id);
+    EXPECT_EQ(ZipMessages::text(ZipMessageId::ButtonOk), "&OK");
+    EXPECT_EQ(ZipMessages::formatted(ZipMessageId::UnknownDrive, "X:\\"),
+              "Unbekanntes Laufwerk: X:\\");
 }
 
 TEST(ZipMessageTable, MissingTextsAndTheirFallbacks) {
@@ -655,19 +682,21 @@ TEST(ZipMessageTable, MissingTextsAndTheirFallbacks) {
     engine.Unattended = true;
     QList<std::pair<int, QByteArray>> seen;
     engine.OnMessage = [&](TZipEngine&, int code, const QByteArray& text) { seen.append({code, text}); };
-    engine.ReportMessage(10402);
+    engine.ReportMessage(ZipMessageId::DeleteFromMultiPart);
     EXPECT_EQ(engine.LastMessage(),
               "The message table is probably not linked to the executable\nMissing String ID is: 10402");
     EXPECT_EQ(engine.LastErrorCode(), 10402);
-    engine.ReportMessage(10605, "/pfad/libqibzip.so");
+    engine.ReportMessage(ZipMessageId::ZipTooOld, "/pfad/libqibzip.so");
     EXPECT_EQ(engine.LastMessage(), "Old Dll from /pfad/libqibzip.so");
-    engine.ReportMessage(10301, " (Detail)");
+    engine.ReportMessage(ZipMessageId::NothingToAdd, " (Detail)");
     EXPECT_EQ(seen.last(), std::make_pair(0, QByteArray("Fehler - keine Dateien zu packen! (Detail)")));
 
-    EXPECT_EQ(QByteArray(EZipEngine(10804, true).what()),
-              "The message table is probably not linked to the executable\nMissing String ID is: 10804");
-    EXPECT_EQ(EZipEngine(10804, QByteArray("x")).Message, "SFX not supported");
-    const EZipEngine withArgument(11038, QByteArray("7"));
+    EXPECT_EQ(
+        QByteArray(EZipEngine(ZipMessageId::SfxNotSupported, true).what()),
+        "The message table is probably not linked to the executable\nMissing String ID is: 10804");
+    EXPECT_EQ(EZipEngine(ZipMessageId::SfxNotSupported, QByteArray("x")).Message,
+              "SFX not supported");
+    const EZipEngine withArgument(ZipMessageId::DiskOfSet, QByteArray("7"));
     EXPECT_TRUE(withArgument.ShowToUser);
     engine.ReportException(withArgument);
     EXPECT_EQ(seen.last().first, 11038);
@@ -678,10 +707,10 @@ TEST(ZipMessageTable, MessagesAreShownOnlyWhenAttended) {
     QList<QByteArray> shown;
     zipUi().showMessage = [&](const QByteArray& text) { shown.append(text); };
     TZipEngine engine;
-    engine.ReportMessage(10301);
-    engine.ReportException(EZipEngine(11036, false));
+    engine.ReportMessage(ZipMessageId::NothingToAdd);
+    engine.ReportException(EZipEngine(ZipMessageId::NotAZipFile, false));
     engine.Unattended = true;
-    engine.ReportMessage(10401);
+    engine.ReportMessage(ZipMessageId::NothingToDelete);
     zipUi() = ZipUi{};
     EXPECT_EQ(shown, QList<QByteArray>{"Fehler - keine Dateien zu packen!"});
 }

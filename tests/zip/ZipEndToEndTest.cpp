@@ -141,7 +141,7 @@ TEST_F(EndToEndTest, PasswordRightAndWrong) {
     engine.OnPasswordError = [&](TZipEngine& e, bool, QByteArray&, const QByteArray&, quint32&,
                                  TPasswordButton& action) {
         ++asked;
-        action = PasswordReplyCancel;
+        action = TPasswordButton::PasswordReplyCancel;
         e.CancelRequested = true;
     };
     engine.Password = "Falsch";

@@ -2,7 +2,7 @@
 // and through the streamed path, open with 7-Zip and bsdtar with the password and not
 // without it; 7-Zip's and bsdtar's AES-128/192/256 archives open with ours; an entry whose
 // data or authentication code was changed is never written.
-#include "ZipLibTestSupport.h"
+#include "AesArchive.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,27 +17,6 @@ const char* const kPassword = "Sesam öffne-dich 42";
 // 7-Zip writes zip archives with ASCII passwords only.
 const char* const kAsciiPassword = "Sesam oeffne-dich 42";
 
-uint32_t le32At(const std::string& bytes, size_t pos)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | static_cast<uint8_t>(bytes[pos + static_cast<size_t>(i)]);
-    return v;
-}
-
-uint16_t le16At(const std::string& bytes, size_t pos)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[pos]) | static_cast<uint8_t>(bytes[pos + 1]) << 8);
-}
-
-// The stored bytes of the only entry of a small archive: salt, check, data, code.
-std::pair<size_t, size_t> onlyEntryData(const std::string& zip)
-{
-    const size_t start = 30 + le16At(zip, 26) + le16At(zip, 28);
-    const size_t centralOffset = le32At(zip, zip.size() - 22 + 16);
-    return {start, centralOffset};
-}
-
 class AesTest : public ::testing::Test {
 protected:
     TempFolder temp;
@@ -48,13 +27,7 @@ protected:
 
     int32_t addAes(const std::vector<std::string>& specs, int level = 6)
     {
-        AddOptions options;
-        options.level = level;
-        options.rootDir = src;
-        options.encrypt = true;
-        options.aes = true;
-        options.password = kPassword;
-        return zipAdd(archive, specs, options, log);
+        return zipAdd(archive, specs, aesOptions(src, kPassword, level), log);
     }
     // Files for the exchange with 7-Zip and bsdtar, one of them large enough to be streamed
     // both ways; false when a peer is missing.
@@ -272,12 +245,8 @@ TEST_F(AesTest, UpdatingAnAesArchiveKeepsItsEntriesReadable)
     ASSERT_EQ(addAes({src + "/*.*"}), 2);
     writeFile(src + "/b.txt", "neu");
     setModTime(src + "/b.txt", 2000000000);
-    AddOptions options;
-    options.rootDir = src;
+    AddOptions options = aesOptions(src, kPassword);
     options.update = true;
-    options.encrypt = true;
-    options.aes = true;
-    options.password = kPassword;
     ASSERT_EQ(zipAdd(archive, {src + "/*.*"}, options, log), 1) << log.dump();
     EXPECT_EQ(extract(archive), 2) << log.dump();
     EXPECT_EQ(treeContents(restore), treeContents(src));

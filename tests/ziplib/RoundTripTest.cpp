@@ -5,10 +5,17 @@
 #include "ZipLibTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <numeric>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 using namespace qib::ziplibtest;
 
@@ -542,6 +549,63 @@ TEST_F(ZipLibTest, MoveDeletesAddedFilesAfterSuccess)
     EXPECT_FALSE(fs::exists(src + "/a.txt"));
     ASSERT_EQ(extract(), 1);
     EXPECT_EQ(readFile(restore + "/src/a.txt"), "a");
+}
+
+// Nothing thrown inside an operation crosses the C interface: out of memory comes as
+// QIB_ERR_MEMORY, any other fault as QIB_ERR_INTERNAL (before, a write error, or the end of the
+// process for what is not a std::exception), and an archive being written stays as it was.
+// The faults come from the callback, the one place where a test can throw inside the library:
+// at the first progress report, which comes from inside the extraction of a file when the
+// calling thread does the work itself (under the fault shim without threads).
+TEST_F(ZipLibTest, FaultsInsideAnOperationEndItWithTheirCode)
+{
+    writeFile(src + "/a.txt", "alt");
+    writeFile(src + "/c.txt", sampleText(300000, 6));
+    ASSERT_EQ(add(), 2);
+    const std::string old = readFile(archive);
+    writeFile(src + "/b.txt", sampleText(300000, 5));
+    struct Case {
+        const char* why;
+        std::function<void()> fault;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a logic fault", [] { throw std::out_of_range("Index 7"); }, QIB_ERR_INTERNAL, "Interner Fehler: Index 7"},
+        {"not a std::exception", [] { throw 42; }, QIB_ERR_INTERNAL, "Interner Fehler"},
+        {"out of memory", [] { throw std::bad_alloc(); }, QIB_ERR_MEMORY, "Zu wenig Speicher"},
+    };
+    for (const Case& c : cases) {
+        for (const bool extracting : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (extracting ? ", extracting" : ", adding"));
+            log.calls.clear();
+            bool thrown = false;
+            log.answer = [&](CallbackRecord& r) {
+                if (r.ActionCode == QIB_ACTION_BYTES_DONE && !std::exchange(thrown, true))
+                    c.fault();
+                return false;
+            };
+            EXPECT_EQ(extracting ? extract() : add(), 0);
+            const std::vector<CallbackCall> messages = log.withAction(QIB_ACTION_MESSAGE);
+            ASSERT_FALSE(messages.empty()) << log.dump();
+            EXPECT_EQ(messages.back().error, c.code) << log.dump();
+            EXPECT_EQ(messages.back().text, c.text);
+            EXPECT_EQ(readFile(archive), old);
+            EXPECT_FALSE(fs::exists(restore + "/src/c.txt"));
+            EXPECT_FALSE(namesBelowContain(temp.path(), ".qibtmp-"));
+            EXPECT_FALSE(namesBelowContain(temp.path(), ".qibunz-"));
+        }
+    }
+}
+
+// ctest runs the round trips, progress and stop cases again under the fault shim with
+// QIB_NO_THREADS=1: every pool then does its work on the calling thread. This case proves that
+// the threads were really refused there.
+TEST(ZipLibWithoutThreads, ThreadsAreRefused)
+{
+    if (std::getenv("QIB_NO_THREADS") == nullptr)
+        GTEST_SKIP() << "runs under the fault shim with QIB_NO_THREADS=1";
+    EXPECT_THROW(std::thread([] {}).join(), std::system_error);
 }
 
 TEST(ZipLibInterface, RefusesRecordsWithoutCheckValueAndReportsVersion)

@@ -1,6 +1,7 @@
 // Guards Zip64 both ways with a sparse file just over 4 GiB (quick to make and to deflate):
 // our archive, plain and AES-encrypted, tests clean with the peers, theirs extracts with ours,
 // and small archives keep the classic format.
+#include "AesArchive.h"
 #include "ZipLibTestSupport.h"
 
 #include <fcntl.h>
@@ -73,12 +74,7 @@ TEST(Zip64Test, AesEncryptedSparseFileOverFourGibibyte)
     writeSources(src);
 
     CallbackLog log;
-    AddOptions options;
-    options.level = 1;
-    options.rootDir = src;
-    options.encrypt = true;
-    options.aes = true;
-    options.password = "gross-und-geheim";
+    const AddOptions options = aesOptions(src, "gross-und-geheim", 1);
     const std::string ours = temp / "ours-aes.zip";
     ASSERT_EQ(zipAdd(ours, {src + "/*.*"}, options, log), 2) << log.dump();
     std::string out;

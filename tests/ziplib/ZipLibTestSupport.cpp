@@ -224,6 +224,9 @@ int32_t unzExtract(const std::string& archive, const std::string& baseDir, const
 
 int runCommand(const std::string& command, std::string* output)
 {
+    // The faults a test injects with the preloaded fault shim are meant for the libraries, not
+    // for the shell and the peers it starts (in a sanitizer build they could not even load it).
+    ::unsetenv("LD_PRELOAD");
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr)
         return -1;

@@ -1,5 +1,7 @@
 #include "format/DeflateJoin.h"
 
+#include "format/ByteOrder.h"
+
 #include <algorithm>
 #include <array>
 #include <zlib.h>
@@ -74,10 +76,10 @@ void appendStoredBlocks(std::vector<uint8_t>& out, const uint8_t* data, size_t s
         const size_t n = std::min(size, kMaxBlock);
         const bool last = final && n == size;
         const auto len = static_cast<uint16_t>(n);
-        const auto nlen = static_cast<uint16_t>(~len);
-        out.insert(out.end(), {static_cast<uint8_t>(last ? 1 : 0), static_cast<uint8_t>(len & 0xFF),
-                               static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(nlen & 0xFF),
-                               static_cast<uint8_t>(nlen >> 8)});
+        ByteWriter header(out);
+        header.u8(last ? 1 : 0);
+        header.u16(len);
+        header.u16(static_cast<uint16_t>(~len));
         out.insert(out.end(), data, data + n);
         data += n;
         size -= n;

@@ -8,7 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
+#include <new>
+#include <string>
 #include <string_view>
 
 namespace qib::ziplib {
@@ -47,11 +50,30 @@ private:
     CallbackRecord record_{};
 };
 
+// Runs an operation of an entry point and returns its result. Whatever it throws ends here,
+// on the C side of nothing: out of memory as QIB_ERR_MEMORY, anything else (a fault of the
+// library's own) as QIB_ERR_INTERNAL; the result is then 0.
+template <typename Operation>
+int32_t reportFailures(Reporter& reporter, Operation&& operation)
+{
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        reporter.message(QIB_ERR_MEMORY, 0, "Zu wenig Speicher");
+    } catch (const std::exception& e) {
+        reporter.message(QIB_ERR_INTERNAL, 0, std::string("Interner Fehler: ") + e.what());
+    } catch (...) {
+        reporter.message(QIB_ERR_INTERNAL, 0, "Interner Fehler");
+    }
+    return 0;
+}
+
 // Waits on `changed` (with `lock` held) until done() holds, ticking the reporter every 100 ms
 // meanwhile, so that the caller can stop a long wait for the worker threads; false when it did.
+// (The workers wait on their stop token too, hence std::condition_variable_any.)
 template <typename Done>
-bool waitTicking(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Reporter& reporter,
-                 Done&& done)
+bool waitTicking(std::unique_lock<std::mutex>& lock, std::condition_variable_any& changed,
+                 Reporter& reporter, Done&& done)
 {
     while (!done()) {
         if (changed.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {

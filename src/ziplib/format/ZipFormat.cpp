@@ -13,25 +13,6 @@ namespace {
 
 constexpr size_t kMaxEndSearch = kEndSize + 0xFFFF;
 
-// Takes the Zip64 values for exactly those fields that hold their 32-bit marker.
-bool applyZip64Field(std::string_view field, ZipEntry& entry, bool offsetMarked)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(field.data());
-    size_t pos = 0;
-    auto take = [&](uint64_t& value) {
-        if (pos + 8 > field.size())
-            return false;
-        value = le64(p + pos);
-        pos += 8;
-        return true;
-    };
-    if (entry.uncompressedSize == kMax32 && !take(entry.uncompressedSize))
-        return false;
-    if (entry.compressedSize == kMax32 && !take(entry.compressedSize))
-        return false;
-    return !offsetMarked || take(entry.localOffset);
-}
-
 void appendExtraField(std::string& block, uint16_t id, std::string_view data)
 {
     uint8_t header[4];
@@ -59,20 +40,19 @@ DirectoryStatus findEnd(int fd, uint64_t fileSize, EndRecord& end)
     if (!readAt(fd, tail.data(), tailSize, tailStart))
         return DirectoryStatus::ReadError;
 
-    for (size_t pos = tailSize - kEndSize + 1; pos-- > 0;) {
-        const uint8_t* p = tail.data() + pos;
-        if (le32(p) != kEndSignature)
+    for (auto pos = findEndSignature(tail.data(), tailSize, tailSize); pos;
+         pos = findEndSignature(tail.data(), tailSize, *pos)) {
+        const uint8_t* p = tail.data() + *pos;
+        const EndRecordFields record = parseEndRecord(p);
+        if (record.commentLength > tailSize - *pos - kEndSize)
             continue;
-        const uint16_t commentLength = le16(p + 20);
-        if (commentLength > tailSize - pos - kEndSize)
-            continue;
-        if (le16(p + 4) != 0 || le16(p + 6) != 0)
+        if (record.thisDisk != 0 || record.centralDisk != 0)
             return DirectoryStatus::MultiPart;
-        end.position = tailStart + pos;
-        end.entryCount = le16(p + 10);
-        end.centralSize = le32(p + 12);
-        end.centralOffset = le32(p + 16);
-        end.comment.assign(reinterpret_cast<const char*>(p + kEndSize), commentLength);
+        end.position = tailStart + *pos;
+        end.entryCount = record.entryCount;
+        end.centralSize = record.centralSize;
+        end.centralOffset = record.centralOffset;
+        end.comment.assign(reinterpret_cast<const char*>(p + kEndSize), record.commentLength);
         return DirectoryStatus::Ok;
     }
     return DirectoryStatus::NotZip;
@@ -85,59 +65,57 @@ DirectoryStatus readZip64End(int fd, EndRecord& end)
     if (end.position < kZip64LocatorSize + kZip64EndSize)
         return DirectoryStatus::Ok;
     const uint64_t locatorPos = end.position - kZip64LocatorSize;
-    uint8_t locator[kZip64LocatorSize];
-    if (!readAt(fd, locator, sizeof locator, locatorPos))
+    uint8_t bytes[kZip64LocatorSize];
+    if (!readAt(fd, bytes, sizeof bytes, locatorPos))
         return DirectoryStatus::ReadError;
-    if (le32(locator) != kZip64LocatorSignature)
+    Zip64LocatorFields locator;
+    if (!parseZip64Locator(bytes, locator))
         return DirectoryStatus::Ok;
-    if (le32(locator + 4) != 0 || le32(locator + 16) > 1)
+    if (locator.recordDisk != 0 || locator.diskCount > 1)
         return DirectoryStatus::MultiPart;
 
     // The recorded position is relative to the archive's start; bytes prepended to the
     // archive move it, so the place right before the locator is tried as well.
     uint8_t record[kZip64EndSize];
-    const uint64_t recorded = le64(locator + 8);
+    Zip64EndFields fields;
     uint64_t recordPos = locatorPos - kZip64EndSize;
-    if (recorded <= locatorPos - kZip64EndSize && readAt(fd, record, sizeof record, recorded) &&
-        le32(record) == kZip64EndSignature)
-        recordPos = recorded;
-    else if (!readAt(fd, record, sizeof record, recordPos) || le32(record) != kZip64EndSignature)
+    if (locator.recordOffset <= locatorPos - kZip64EndSize &&
+        readAt(fd, record, sizeof record, locator.recordOffset) && parseZip64End(record, fields))
+        recordPos = locator.recordOffset;
+    else if (!readAt(fd, record, sizeof record, recordPos) || !parseZip64End(record, fields))
         return DirectoryStatus::Damaged;
-    if (le32(record + 16) != 0 || le32(record + 20) != 0)
+    if (fields.thisDisk != 0 || fields.centralDisk != 0)
         return DirectoryStatus::MultiPart;
     end.position = recordPos;
-    end.entryCount = le64(record + 32);
-    end.centralSize = le64(record + 40);
-    end.centralOffset = le64(record + 48);
+    end.entryCount = fields.entryCount;
+    end.centralSize = fields.centralSize;
+    end.centralOffset = fields.centralOffset;
     return DirectoryStatus::Ok;
 }
 
 bool parseCentralHeader(const uint8_t* p, size_t available, ZipEntry& entry, size_t& length)
 {
-    if (available < kCentralHeaderSize || le32(p) != kCentralHeaderSignature)
+    CentralHeaderFields header;
+    if (available < kCentralHeaderSize || !parseCentralHeaderFields(p, header))
         return false;
-    const size_t nameLength = le16(p + 28);
-    const size_t extraLength = le16(p + 30);
-    const size_t commentLength = le16(p + 32);
-    length = kCentralHeaderSize + nameLength + extraLength + commentLength;
+    length = kCentralHeaderSize + header.variableLength();
     if (length > available)
         return false;
-    entry.versionMadeBy = le16(p + 4);
-    entry.versionNeeded = le16(p + 6);
-    entry.flags = le16(p + 8);
-    entry.method = le16(p + 10);
-    entry.dosTime = {le16(p + 12), le16(p + 14)};
-    entry.crc = le32(p + 16);
-    entry.compressedSize = le32(p + 20);
-    entry.uncompressedSize = le32(p + 24);
-    const uint16_t diskStart = le16(p + 34);
-    entry.internalAttributes = le16(p + 36);
-    entry.externalAttributes = le32(p + 38);
-    entry.localOffset = le32(p + 42);
+    entry.versionMadeBy = header.versionMadeBy;
+    entry.versionNeeded = header.versionNeeded;
+    entry.flags = header.flags;
+    entry.method = header.method;
+    entry.dosTime = header.dosTime;
+    entry.crc = header.crc;
+    entry.compressedSize = header.compressedSize;
+    entry.uncompressedSize = header.uncompressedSize;
+    entry.internalAttributes = header.internalAttributes;
+    entry.externalAttributes = header.externalAttributes;
+    entry.localOffset = header.localOffset;
     const auto* text = reinterpret_cast<const char*>(p + kCentralHeaderSize);
-    entry.name.assign(text, nameLength);
-    const std::string_view extra(text + nameLength, extraLength);
-    entry.comment.assign(text + nameLength + extraLength, commentLength);
+    entry.name.assign(text, header.nameLength);
+    const std::string_view extra(text + header.nameLength, header.extraLength);
+    entry.comment.assign(text + header.nameLength + header.extraLength, header.commentLength);
 
     const bool offsetMarked = entry.localOffset == kMax32;
     bool zip64Ok = true;
@@ -145,17 +123,90 @@ bool parseCentralHeader(const uint8_t* p, size_t available, ZipEntry& entry, siz
     // A malformed tail of the extra block is dropped; the fields before it still count.
     forEachExtraField(extra, [&](uint16_t id, std::string_view data) {
         if (id == kExtraZip64) {
-            zip64Ok = applyZip64Field(data, entry, offsetMarked);
+            zip64Ok = applyZip64Field(data, entry.uncompressedSize, entry.compressedSize,
+                                      entry.localOffset, offsetMarked);
             return;
         }
         if (id == kExtraTimestamp && data.size() >= 5 && (data[0] & 1) != 0)
             entry.modTime = static_cast<int32_t>(le32(reinterpret_cast<const uint8_t*>(data.data()) + 1));
         appendExtraField(entry.extra, id, data);
     });
-    return zip64Ok && diskStart == 0;
+    return zip64Ok && header.diskStart == 0;
 }
 
 } // namespace
+
+EndRecordFields parseEndRecord(const uint8_t* p)
+{
+    return {le16(p + 4), le16(p + 6), le16(p + 10), le32(p + 12), le32(p + 16), le16(p + 20)};
+}
+
+std::optional<size_t> findEndSignature(const uint8_t* data, size_t size, size_t before)
+{
+    if (size < kEndSize)
+        return std::nullopt;
+    for (size_t pos = std::min(before, size - kEndSize + 1); pos-- > 0;)
+        if (le32(data + pos) == kEndSignature)
+            return pos;
+    return std::nullopt;
+}
+
+bool parseZip64Locator(const uint8_t* p, Zip64LocatorFields& locator)
+{
+    if (le32(p) != kZip64LocatorSignature)
+        return false;
+    locator = {le32(p + 4), le64(p + 8), le32(p + 16)};
+    return true;
+}
+
+bool parseZip64End(const uint8_t* p, Zip64EndFields& record)
+{
+    if (le32(p) != kZip64EndSignature)
+        return false;
+    record = {le32(p + 16), le32(p + 20), le64(p + 32), le64(p + 40), le64(p + 48)};
+    return true;
+}
+
+bool parseCentralHeaderFields(const uint8_t* p, CentralHeaderFields& header)
+{
+    if (le32(p) != kCentralHeaderSignature)
+        return false;
+    header.versionMadeBy = le16(p + 4);
+    header.versionNeeded = le16(p + 6);
+    header.flags = le16(p + 8);
+    header.method = le16(p + 10);
+    header.dosTime = {le16(p + 12), le16(p + 14)};
+    header.crc = le32(p + 16);
+    header.compressedSize = le32(p + 20);
+    header.uncompressedSize = le32(p + 24);
+    header.nameLength = le16(p + 28);
+    header.extraLength = le16(p + 30);
+    header.commentLength = le16(p + 32);
+    header.diskStart = le16(p + 34);
+    header.internalAttributes = le16(p + 36);
+    header.externalAttributes = le32(p + 38);
+    header.localOffset = le32(p + 42);
+    return true;
+}
+
+bool applyZip64Field(std::string_view field, uint64_t& uncompressedSize, uint64_t& compressedSize,
+                     uint64_t& localOffset, bool offsetMarked)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(field.data());
+    size_t pos = 0;
+    auto take = [&](uint64_t& value) {
+        if (pos + 8 > field.size())
+            return false;
+        value = le64(p + pos);
+        pos += 8;
+        return true;
+    };
+    if (uncompressedSize == kMax32 && !take(uncompressedSize))
+        return false;
+    if (compressedSize == kMax32 && !take(compressedSize))
+        return false;
+    return !offsetMarked || take(localOffset);
+}
 
 bool ZipEntry::isDirectory() const
 {

@@ -86,6 +86,76 @@ struct ZipDirectory {
 
 enum class DirectoryStatus { Ok, NotZip, Damaged, ReadError, MultiPart };
 
+// The records of the central directory as stored, field by field. Every reader of archives
+// decodes them here; what a damaged or unusual value means is the reader's own policy.
+
+struct EndRecordFields {
+    uint16_t thisDisk = 0;
+    uint16_t centralDisk = 0;
+    uint16_t entryCount = 0; // of the whole archive
+    uint32_t centralSize = 0;
+    uint32_t centralOffset = 0;
+    uint16_t commentLength = 0;
+};
+
+// p holds kEndSize bytes starting at the end record's signature.
+EndRecordFields parseEndRecord(const uint8_t* p);
+
+// The position of the last end-record signature that starts before `before` and leaves room
+// for the record in data, or nothing.
+std::optional<size_t> findEndSignature(const uint8_t* data, size_t size, size_t before);
+
+struct Zip64LocatorFields {
+    uint32_t recordDisk = 0;
+    uint64_t recordOffset = 0; // as recorded, before any shift
+    uint32_t diskCount = 0;
+};
+
+// p holds kZip64LocatorSize bytes; false when they are no locator.
+bool parseZip64Locator(const uint8_t* p, Zip64LocatorFields& locator);
+
+struct Zip64EndFields {
+    uint32_t thisDisk = 0;
+    uint32_t centralDisk = 0;
+    uint64_t entryCount = 0;
+    uint64_t centralSize = 0;
+    uint64_t centralOffset = 0;
+};
+
+// p holds kZip64EndSize bytes; false when they are no Zip64 end record.
+bool parseZip64End(const uint8_t* p, Zip64EndFields& record);
+
+// The fixed part of a central header, without name, extra field and comment.
+struct CentralHeaderFields {
+    uint16_t versionMadeBy = 0;
+    uint16_t versionNeeded = 0;
+    uint16_t flags = 0;
+    uint16_t method = 0;
+    DosDateTime dosTime;
+    uint32_t crc = 0;
+    uint32_t compressedSize = 0;
+    uint32_t uncompressedSize = 0;
+    uint16_t nameLength = 0;
+    uint16_t extraLength = 0;
+    uint16_t commentLength = 0;
+    uint16_t diskStart = 0;
+    uint16_t internalAttributes = 0;
+    uint32_t externalAttributes = 0;
+    uint32_t localOffset = 0;
+
+    size_t variableLength() const { return size_t{nameLength} + extraLength + commentLength; }
+};
+
+// p holds kCentralHeaderSize bytes; false when they do not start with the header's signature.
+bool parseCentralHeaderFields(const uint8_t* p, CentralHeaderFields& header);
+
+// Takes the values of a Zip64 extra field (its data, after id and length) for exactly those
+// sizes that hold their 32-bit marker, and for the offset when offsetMarked. The field holds
+// only these values, in the order uncompressed, compressed, offset. False when it is too short
+// for them; the values found before that are taken.
+bool applyZip64Field(std::string_view field, uint64_t& uncompressedSize, uint64_t& compressedSize,
+                     uint64_t& localOffset, bool offsetMarked);
+
 // Reads the central directory of the archive open as fd. Offsets in the result are file
 // positions (bytes prepended to the archive are accounted for). Allocates no more than the
 // central directory's real size.

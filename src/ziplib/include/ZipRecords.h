@@ -88,7 +88,9 @@ enum QibError {
     QIB_ERR_CREATE = 15,       /* an output file or folder cannot be created */
     QIB_ERR_OVERLAP = 16,      /* entries overlap each other (zip bomb); archive refused */
     QIB_ERR_OPEN_ARCHIVE = 17, /* the archive cannot be opened or read */
-    QIB_ERR_SYMLINK = 18       /* entry is a symbolic link; not created */
+    QIB_ERR_SYMLINK = 18,      /* entry is a symbolic link; not created */
+    QIB_ERR_INTERNAL = 19      /* a fault of the library itself; the operation ended, an archive
+                                  being written is left as it was */
 };
 
 /* How libqibzip encrypts the entries it adds (ZipCommand.EncryptMethod). */

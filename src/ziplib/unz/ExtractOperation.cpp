@@ -2,6 +2,7 @@
 
 #include "format/ArchiveNames.h"
 #include "format/FileIo.h"
+#include "format/RecordText.h"
 #include "format/RollbackJournal.h"
 #include "format/Wildcard.h"
 #include "format/ZipFormat.h"
@@ -19,11 +20,6 @@
 namespace qib::ziplib {
 
 namespace {
-
-std::string text(const char* s)
-{
-    return s == nullptr ? std::string{} : std::string(s);
-}
 
 std::string slashed(std::string name)
 {
@@ -365,8 +361,6 @@ void ExtractOperation::reportNext()
         if (--queued->second == 0)
             queuedNames_.erase(queued);
     }
-    if (job->failure)
-        std::rethrow_exception(job->failure);
     if (job->refusal) {
         const Refusal& r = *job->refusal;
         skip(*job->entry, r.type, r.code, r.sysError, r.why);

@@ -5,22 +5,18 @@
 
 namespace qib::ziplib {
 
-FileJobRunner::FileJobRunner(int archiveFd, unsigned threads) : archiveFd_(archiveFd)
+FileJobRunner::FileJobRunner(int archiveFd, unsigned threads)
+    : archiveFd_(archiveFd), workers_([this] {
+          const std::lock_guard lock(mutex_);
+          changed_.notify_all();
+      })
 {
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { work(); });
+    workers_.start(threads, [this](std::stop_token stop) { work(stop); });
 }
 
 FileJobRunner::~FileJobRunner()
 {
     cancelAll();
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& thread : threads_)
-        thread.join();
 }
 
 void FileJobRunner::submit(std::unique_ptr<FileJob> job)
@@ -54,6 +50,8 @@ size_t FileJobRunner::queued() const
 
 std::unique_ptr<FileJob> FileJobRunner::next(const std::function<bool(uint64_t)>& progress)
 {
+    if (workers_.started() == 0)
+        runFrontHere(progress);
     std::unique_lock lock(mutex_);
     Slot& slot = slots_.front();
     for (;;) {
@@ -68,11 +66,33 @@ std::unique_ptr<FileJob> FileJobRunner::next(const std::function<bool(uint64_t)>
         }
         if (slot.done)
             break;
+        if (workers_.failed()) // the jobs before this one were handed back in their turn
+            workers_.rethrowFailure();
         changed_.wait(lock);
     }
     std::unique_ptr<FileJob> job = std::move(slot.job);
     slots_.pop_front();
     return job;
+}
+
+void FileJobRunner::runFrontHere(const std::function<bool(uint64_t)>& progress)
+{
+    Slot& slot = slots_.front();
+    if (slot.started)
+        return;
+    slot.started = true;
+    if (!callerDecoder_)
+        callerDecoder_.emplace();
+    try {
+        run(slot, *callerDecoder_, [&slot, &progress](uint64_t bytes) {
+            slot.cancelled = slot.cancelled || progress(bytes);
+            return slot.cancelled;
+        });
+    } catch (...) {
+        slot.done = true; // what it made goes with the slot; nothing waits for it then
+        throw;
+    }
+    slot.done = true;
 }
 
 void FileJobRunner::cancelAll()
@@ -84,8 +104,16 @@ void FileJobRunner::cancelAll()
             slot.started = slot.done = true;
     }
     changed_.wait(lock, [this] {
-        return std::all_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.done; });
+        return workers_.failed() ||
+               std::all_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.done; });
     });
+    if (workers_.failed()) {
+        // The job of the worker that failed is never done; the others end once they see
+        // their jobs cancelled, and then none touches a slot any more.
+        lock.unlock();
+        workers_.stop();
+        lock.lock();
+    }
     std::deque<Slot> dropped;
     dropped.swap(slots_);
     lock.unlock(); // the jobs' temporary files are removed as they go
@@ -99,33 +127,29 @@ bool FileJobRunner::advance(Slot& slot, uint64_t bytes)
     return slot.cancelled;
 }
 
-void FileJobRunner::work()
+void FileJobRunner::work(std::stop_token stop)
 {
     EntryDecoder decoder; // one per thread: libdeflate's decompressor is not shared
     std::unique_lock lock(mutex_);
     for (;;) {
         Slot* slot = nullptr;
-        changed_.wait(lock, [&] {
-            const auto waiting = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.started; });
-            slot = waiting == slots_.end() ? nullptr : &*waiting;
-            return stopping_ || slot != nullptr;
-        });
-        if (stopping_)
+        const auto waiting = [&] {
+            const auto found = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.started; });
+            slot = found == slots_.end() ? nullptr : &*found;
+            return slot != nullptr;
+        };
+        if (!changed_.wait(lock, stop, waiting) || stop.stop_requested())
             return;
         slot->started = true;
         lock.unlock();
-        try {
-            run(*slot, decoder);
-        } catch (...) {
-            slot->job->failure = std::current_exception();
-        }
+        run(*slot, decoder, [this, slot](uint64_t bytes) { return advance(*slot, bytes); });
         lock.lock();
         slot->done = true;
         changed_.notify_all();
     }
 }
 
-void FileJobRunner::run(Slot& slot, EntryDecoder& decoder)
+void FileJobRunner::run(Slot& slot, EntryDecoder& decoder, const DecodeProgress& progress)
 {
     FileJob& job = *slot.job;
     if (job.folder) {
@@ -139,7 +163,7 @@ void FileJobRunner::run(Slot& slot, EntryDecoder& decoder)
     OutputFileWriter* writer = job.writer.get();
     const DataSink sink = [writer](const uint8_t* data, size_t size) { return !writer || writer->write(data, size); };
     job.result = decoder.decode(archiveFd_, *job.entry, *job.extent, std::move(job.cipher), sink,
-                                [this, &slot](uint64_t bytes) { return advance(slot, bytes); });
+                                progress);
     job.error = errno;
     // Data whose authentication code does not match are never kept: they are not the ones
     // written with this password.

@@ -8,6 +8,7 @@
 
 #include "ZipRecords.h"
 #include "format/FileIo.h"
+#include "format/WorkerThreads.h"
 #include "format/ZipFormat.h"
 #include "unz/EntryCipher.h"
 #include "unz/EntryDecoder.h"
@@ -15,12 +16,11 @@
 
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <stop_token>
 #include <vector>
 
 namespace qib::ziplib {
@@ -57,7 +57,6 @@ struct FileJob {
     DecodeResult result;
     int error = 0;         // errno of a failed create, read or write
     int finishError = -1;  // errno of a failed close, or -1
-    std::exception_ptr failure; // thrown on the worker (out of memory), rethrown on the calling thread
 };
 
 class FileJobRunner {
@@ -75,6 +74,8 @@ public:
     void cancelFront();
     // Waits for the oldest job, passing its bytes to `progress` as the worker writes them;
     // when progress answers true the job is stopped. Returns the job once its worker is done.
+    // Without a worker (none could be started) the job runs here. Rethrows what ended a worker
+    // (out of memory, say).
     std::unique_ptr<FileJob> next(const std::function<bool(uint64_t)>& progress);
     // Drops every queued job after the running ones have stopped; their temporary files go.
     void cancelAll();
@@ -87,17 +88,19 @@ private:
         bool cancelled = false;
         uint64_t produced = 0; // bytes written and not yet taken by next()
     };
-    void work();
-    void run(Slot& slot, EntryDecoder& decoder);
-    // Records bytes of a running job; true when it is to stop.
+    void work(std::stop_token stop);
+    // `progress` takes the bytes written; true when the job is to stop.
+    void run(Slot& slot, EntryDecoder& decoder, const DecodeProgress& progress);
+    // Records bytes of a job running on a worker; true when it is to stop.
     bool advance(Slot& slot, uint64_t bytes);
+    void runFrontHere(const std::function<bool(uint64_t)>& progress);
 
     int archiveFd_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     std::deque<Slot> slots_; // in the order queued; slots stay put while their jobs run
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    std::optional<EntryDecoder> callerDecoder_; // made when the caller runs the jobs
+    WorkerThreads workers_; // last: the workers end before what they use goes
 };
 
 } // namespace qib::ziplib

@@ -3,9 +3,6 @@
 #include "format/Reporter.h"
 #include "unz/ExtractOperation.h"
 
-#include <new>
-#include <string>
-
 using namespace qib::ziplib;
 
 int32_t QibUnzVersion(void)
@@ -19,12 +16,5 @@ int32_t QibUnzExec(UnzipCommand* command)
     if (command == nullptr || command->Check != QIB_RECORD_CHECK)
         return 0;
     Reporter reporter(command->Callback, command->Caller, false);
-    try {
-        return extractFiles(*command, reporter);
-    } catch (const std::bad_alloc&) {
-        reporter.message(QIB_ERR_MEMORY, 0, "Zu wenig Speicher");
-    } catch (const std::exception& e) {
-        reporter.message(QIB_ERR_WRITE, 0, std::string("Interner Fehler: ") + e.what());
-    }
-    return 0;
+    return reportFailures(reporter, [&] { return extractFiles(*command, reporter); });
 }

@@ -2,6 +2,7 @@
 
 #include "format/ArchiveNames.h"
 #include "format/DosTime.h"
+#include "format/RecordText.h"
 #include "format/RollbackJournal.h"
 #include "zip/ArchiveWriter.h"
 #include "zip/EntryCompressor.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr unsigned kCompressionThreads = 2;
 constexpr size_t kMaxPasswordLength = 80;
-
-std::string text(const char* s)
-{
-    return s == nullptr ? std::string{} : std::string(s);
-}
 
 std::string lowerAscii(std::string s)
 {

@@ -1,5 +1,7 @@
 #include "zip/ArchiveWriter.h"
 
+#include "format/WorkerThreads.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
@@ -8,7 +10,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
-#include <thread>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -118,7 +119,7 @@ bool syncTicking(int fd, Reporter& reporter)
     bool done = false;
     int result = 0;
     int error = 0;
-    std::thread syncer([&] {
+    const auto sync = [&] {
         const int r = ::fsync(fd);
         const int e = errno;
         const std::lock_guard<std::mutex> lock(mutex);
@@ -126,17 +127,22 @@ bool syncTicking(int fd, Reporter& reporter)
         error = e;
         done = true;
         changed.notify_all();
-    });
+    };
+    WorkerThreads syncer;
+    // Without a thread the sync runs here: the caller's window waits, but the archive is safe.
+    if (syncer.start(1, [&](std::stop_token) { sync(); }) == 0)
+        sync();
     // Half the promised interval, so that the work before the sync leaves room.
     bool stopped = false;
     std::unique_lock<std::mutex> lock(mutex);
-    while (!changed.wait_for(lock, kSyncTick, [&] { return done; })) {
+    while (!changed.wait_for(lock, kSyncTick, [&] { return done || syncer.failed(); })) {
         lock.unlock();
         stopped = reporter.tick() || stopped;
         lock.lock();
     }
     lock.unlock();
-    syncer.join();
+    syncer.stop();
+    syncer.rethrowFailure();
     errno = error;
     return !stopped && result == 0;
 }

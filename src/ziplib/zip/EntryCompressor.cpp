@@ -114,6 +114,31 @@ void compressGuarded(AddJob& job, libdeflate_compressor* compressor, libdeflate_
     }
 }
 
+} // namespace
+
+// The compressors of one thread: libdeflate's are not shared between threads.
+class JobCompressor {
+public:
+    explicit JobCompressor(int level)
+        : level_(level),
+          compressor_(level > 0 ? libdeflate_alloc_compressor(libdeflateLevel(level)) : nullptr),
+          look_(makeLookCompressor()) {}
+
+    void compress(AddJob& job) const {
+        if (level_ > 0 && !compressor_)
+            job.error = QIB_ERR_MEMORY;
+        else
+            compressGuarded(job, compressor_.get(), look_.get());
+    }
+
+private:
+    int level_;
+    CompressorPtr compressor_;
+    CompressorPtr look_;
+};
+
+namespace {
+
 size_t costOf(const AddJob& job) {
     return std::min(kMemoryBudget,
                     2 * static_cast<size_t>(job.source.status.st_size) + (64u << 10));
@@ -139,35 +164,30 @@ ZipEntry entryFor(const std::string& name, const struct stat& status, bool encry
 }
 
 CompressionPool::CompressionPool(std::vector<AddJob>& jobs, int level, unsigned threads)
-    : jobs_(jobs), states_(jobs.size(), State::Waiting), costs_(jobs.size(), 0), level_(level) {
-    for (unsigned i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { run(); });
+    : jobs_(jobs), states_(jobs.size(), State::Waiting), costs_(jobs.size(), 0), level_(level),
+      workers_([this] {
+          const std::lock_guard lock(mutex_);
+          changed_.notify_all();
+      }) {
+    workers_.start(threads, [this](std::stop_token stop) { run(stop); });
 }
 
-CompressionPool::~CompressionPool() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
-}
+CompressionPool::~CompressionPool() = default;
 
-void CompressionPool::run() {
-    CompressorPtr compressor(level_ > 0 ? libdeflate_alloc_compressor(libdeflateLevel(level_))
-                                        : nullptr);
-    const CompressorPtr look = makeLookCompressor();
+void CompressionPool::run(std::stop_token stop) {
+    const JobCompressor compressor(level_);
     std::unique_lock lock(mutex_);
     while (true) {
         while (next_ < jobs_.size() && !jobs_[next_].inMemory)
             ++next_;
-        if (stopping_ || next_ >= jobs_.size())
+        if (stop.stop_requested() || next_ >= jobs_.size())
             return;
         const size_t index = next_;
         const size_t cost = costOf(jobs_[index]);
         if (budgetUsed_ > 0 && budgetUsed_ + cost > kMemoryBudget) {
-            changed_.wait(lock);
+            changed_.wait(lock, stop, [&] {
+                return next_ != index || budgetUsed_ == 0 || budgetUsed_ + cost <= kMemoryBudget;
+            });
             continue;
         }
         ++next_;
@@ -175,10 +195,7 @@ void CompressionPool::run() {
         costs_[index] = cost;
         states_[index] = State::Busy;
         lock.unlock();
-        if (level_ > 0 && !compressor)
-            jobs_[index].error = QIB_ERR_MEMORY;
-        else
-            compressGuarded(jobs_[index], compressor.get(), look.get());
+        compressor.compress(jobs_[index]);
         lock.lock();
         states_[index] = State::Done;
         changed_.notify_all();
@@ -186,8 +203,19 @@ void CompressionPool::run() {
 }
 
 bool CompressionPool::waitFor(size_t index, Reporter& reporter) {
+    if (workers_.started() == 0) {
+        if (!callerCompressor_)
+            callerCompressor_ = std::make_unique<JobCompressor>(level_);
+        callerCompressor_->compress(jobs_[index]);
+        return true;
+    }
     std::unique_lock lock(mutex_);
-    return waitTicking(lock, changed_, reporter, [&] { return states_[index] == State::Done; });
+    const bool done = waitTicking(lock, changed_, reporter, [&] {
+        return states_[index] == State::Done || workers_.failed();
+    });
+    if (states_[index] != State::Done)
+        workers_.rethrowFailure();
+    return done;
 }
 
 void CompressionPool::release(size_t index) {

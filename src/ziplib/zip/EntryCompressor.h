@@ -7,12 +7,14 @@
 
 #include "format/FileIo.h"
 #include "format/Reporter.h"
+#include "format/WorkerThreads.h"
 #include "format/ZipFormat.h"
 #include "zip/FileScanner.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <stop_token>
 #include <vector>
 
 namespace qib::ziplib {
@@ -38,8 +40,10 @@ struct AddJob {
 // The entry of a file or folder as far as it is known before its data.
 ZipEntry entryFor(const std::string& name, const struct stat& status, bool encrypt);
 
+class JobCompressor;
+
 // Runs the in-memory jobs on worker threads, in order and ahead of the writer, within a
-// memory budget.
+// memory budget. Without a worker (none could be started) each job is done when it is waited for.
 class CompressionPool {
 public:
     CompressionPool(std::vector<AddJob>& jobs, int level, unsigned threads);
@@ -48,24 +52,25 @@ public:
     CompressionPool& operator=(const CompressionPool&) = delete;
 
     // Waits for job index, ticking the reporter meanwhile; false when the caller stopped.
+    // Rethrows what ended a worker.
     bool waitFor(size_t index, Reporter& reporter);
     // The job's data has been written; its memory goes back to the budget.
     void release(size_t index);
 
 private:
     enum class State : uint8_t { Waiting, Busy, Done };
-    void run();
+    void run(std::stop_token stop);
 
     std::vector<AddJob>& jobs_;
     std::vector<State> states_;
     std::vector<size_t> costs_;
     int level_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     size_t next_ = 0;
     size_t budgetUsed_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    std::unique_ptr<JobCompressor> callerCompressor_; // made when the caller does the jobs
+    WorkerThreads workers_; // last: the workers end before what they use goes
 };
 
 enum class StreamResult { Written, Skipped, WriteFailed, Stopped };

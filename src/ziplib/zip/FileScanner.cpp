@@ -1,6 +1,7 @@
 #include "zip/FileScanner.h"
 
 #include "format/ArchiveNames.h"
+#include "format/RecordText.h"
 #include "format/Wildcard.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@
 namespace qib::ziplib {
 
 namespace {
-
-std::string text(const char* s)
-{
-    return s == nullptr ? std::string{} : std::string(s);
-}
 
 std::string withoutTrailingSlashes(std::string path)
 {

@@ -5,13 +5,15 @@
 #pragma once
 
 #include "format/Reporter.h"
+#include "format/WorkerThreads.h"
+#include "zip/Deflaters.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <stop_token>
 #include <vector>
 
 namespace qib::ziplib {
@@ -30,12 +32,13 @@ public:
     PartCompressor(const PartCompressor&) = delete;
     PartCompressor& operator=(const PartCompressor&) = delete;
 
-    // Queues the next part of the file; `last` for the part that ends it.
+    // Queues the next part of the file; `last` for the part that ends it. Without a worker
+    // (none could be started) the part is compressed here and now.
     void submit(std::vector<uint8_t> data, bool last);
     // Parts queued and not yet taken back.
     size_t pending() const;
     // Waits for the oldest queued part, ticking the reporter meanwhile; nullopt when the
-    // caller stopped.
+    // caller stopped. Rethrows what ended a worker.
     std::optional<Part> next(Reporter& reporter);
 
 private:
@@ -46,14 +49,14 @@ private:
         bool done = false;
         Part part;
     };
-    void run();
+    void run(std::stop_token stop);
 
     int level_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     std::deque<Slot> slots_; // in file order; the front is the next to hand back
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    CompressorPtr callerCompressor_; // made when the caller compresses the parts
+    WorkerThreads workers_; // last: the workers end before what they use goes
 };
 
 } // namespace qib::ziplib

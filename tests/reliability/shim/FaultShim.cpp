@@ -13,6 +13,8 @@
 //   QIB_FULL_BYTES=n      (default 0) have been written there: a full disk without mounting.
 //   QIB_NO_PUNCH=1        punching holes fails with EOPNOTSUPP, as on FAT: a file system without
 //                         hole punching without mounting one.
+//   QIB_NO_THREADS=1      starting a thread fails with EAGAIN, as when the system's threads or
+//                         memory run out.
 //
 // The process's own counters live in this library; it forwards every call to the C library.
 #include <atomic>
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +186,16 @@ int renameat(int altOrdner, const char* alt, int neuOrdner, const char* neu) {
     static const auto echt = naechste<int (*)(int, const char*, int, const char*)>("renameat");
     aenderung();
     return echt(altOrdner, alt, neuOrdner, neu);
+}
+
+int pthread_create(pthread_t* faden, const pthread_attr_t* art, void* (*start)(void*),
+                   void* argument) noexcept {
+    using Erzeugen = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto echt = naechste<Erzeugen>("pthread_create");
+    static const bool keineFaeden = zahl("QIB_NO_THREADS", 0) != 0;
+    if (keineFaeden)
+        return EAGAIN;
+    return echt(faden, art, start, argument);
 }
 
 int unlink(const char* pfad) {

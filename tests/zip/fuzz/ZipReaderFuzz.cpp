@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     qint64 kept = 0;
-    qib::ZipDirectoryReader reader(buffer, "/ziel/QIB_Fuzz010.zip",
-                                   {[](int) {}, [&kept](int, qib::ZipDirEntry&&) { ++kept; }});
+    qib::ZipDirectoryReader reader(
+        buffer, "/ziel/QIB_Fuzz010.zip",
+        {[](qib::ZipMessageId) {}, [&kept](int, qib::ZipDirEntry&&) { ++kept; }});
     try {
         if (reader.ReadEndRecord(true))
             reader.ReadCentralDirectory(qib::TCodePage::cpAuto, size % 2 == 0);

@@ -4,8 +4,8 @@
 // from a real AES entry of ours; only the structure around them changes. None may crash the
 // unzip library or leave a file; each is refused with its message, and the valid forms
 // (AE-2, AE-1 with its CRC) extract.
+#include "AesArchive.h"
 #include "RawZip.h"
-#include "ZipLibTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -15,19 +15,6 @@ using namespace qib::ziplibtest;
 namespace {
 
 const char* const kPassword = "strukturtest";
-
-uint32_t le32At(const std::string& bytes, size_t pos)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | static_cast<uint8_t>(bytes[pos + static_cast<size_t>(i)]);
-    return v;
-}
-
-uint16_t le16At(const std::string& bytes, size_t pos)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[pos]) | static_cast<uint8_t>(bytes[pos + 1]) << 8);
-}
 
 std::string le16(uint16_t v)
 {
@@ -54,18 +41,12 @@ Sample makeSample(const TempFolder& temp)
 {
     Sample sample;
     writeFile(temp / "src/datei", sample.content);
-    AddOptions options;
-    options.rootDir = temp / "src";
-    options.encrypt = true;
-    options.aes = true;
-    options.password = kPassword;
     CallbackLog log;
     const std::string archive = temp / "ours.zip";
-    if (zipAdd(archive, {temp / "src/datei"}, options, log) != 1)
+    if (zipAdd(archive, {temp / "src/datei"}, aesOptions(temp / "src", kPassword), log) != 1)
         return sample;
     const std::string zip = readFile(archive);
-    const size_t start = 30 + le16At(zip, 26) + le16At(zip, 28);
-    const size_t end = le32At(zip, zip.size() - 22 + 16);
+    const auto [start, end] = onlyEntryData(zip);
     sample.payload = zip.substr(start, end - start);
     return sample;
 }

@@ -1,5 +1,6 @@
 #include "StructuralCases.h"
 
+#include "RawZip.h"
 #include "format/ZipCrypto.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace qib::structuralcases {
 namespace {
 
 using ziplib::ZipCrypto;
+using ziplibtest::rawDeflate;
 
 constexpr uint16_t kTime = 0x5821, kDate = 0x5821;
 
@@ -23,21 +25,6 @@ uint64_t maximum(unsigned width)
 uint32_t crcOf(const std::string& data)
 {
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-}
-
-std::string rawDeflate(const std::string& plain)
-{
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, plain.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-    z.avail_in = static_cast<uInt>(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 struct Entry {

@@ -1,6 +1,7 @@
 // Fuzz target for the unzip library: any bytes as a whole archive, tested and extracted into
 // a scratch folder, with a password offered when one is asked for. Built as a libFuzzer
-// target with clang; under other compilers FuzzReplay.cpp runs the corpus through it.
+// target with clang; under other compilers tests/support/FuzzCorpusDriver.cpp runs the corpus
+// through it.
 #include "ZipRecords.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "main/FrmWait.h"
+#include "main/frmWait.h"
 
 #include "main/Bilder.h"
 #include "platform/Fenstergroesse.h"

@@ -19,7 +19,8 @@ public:
     TPasswordDlg(const TPasswordDlg&) = delete;
     TPasswordDlg& operator=(const TPasswordDlg&) = delete;
 
-    // The button that closed the dialog (PasswordReplyCancel when it was closed otherwise).
+    // The button that closed the dialog (TPasswordButton::PasswordReplyCancel when it was closed
+    // otherwise).
     TPasswordButton button() const { return m_button; }
     // The typed text when closed with "&OK", else empty.
     QByteArray password() const;
@@ -32,7 +33,7 @@ private:
     void close(TPasswordButton button);
 
     QLineEdit* m_edit;
-    TPasswordButton m_button = PasswordReplyCancel;
+    TPasswordButton m_button = TPasswordButton::PasswordReplyCancel;
 };
 
 // Fills the component's window hooks (message box, this dialog, wait cursor) for the program.

@@ -1,4 +1,4 @@
-#include "config/FrmConfig.h"
+#include "config/frmConfig.h"
 
 #include "event/Notices.h"
 #include "platform/Dialogs.h"

@@ -1,5 +1,5 @@
 // Guards the component's own password dialog: its shape, its buttons and its answers.
-#include "zip/TPasswordDlg.h"
+#include "zip/PasswordDlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +23,8 @@ void answerNextDialog(const QString& text, const QString& button) {
 
 TEST(TPasswordDlgTest, ShapeFollowsTheButtons) {
     TPasswordDlg dialog("Geben Sie bitte das Passwort ein:",
-                        {PasswordReplyOk, PasswordReplyCancel, PasswordReplyCancelAll});
+                        {TPasswordButton::PasswordReplyOk, TPasswordButton::PasswordReplyCancel,
+                         TPasswordButton::PasswordReplyCancelAll});
     EXPECT_EQ(dialog.windowTitle(), "Passwort");
     EXPECT_EQ(dialog.size(), QSize(124 * 3 + 35, 137));
     const auto* ok = dialog.findChild<QPushButton*>("btnOk");
@@ -44,15 +45,20 @@ TEST(TPasswordDlgTest, ShapeFollowsTheButtons) {
 TEST(TPasswordDlgTest, AnswersTheTextOnlyWithOk) {
     QByteArray password;
     answerNextDialog("geheim", "btnOk");
-    EXPECT_EQ(TPasswordDlg::ask("Passwort?", {PasswordReplyOk, PasswordReplyCancel}, password),
-              PasswordReplyOk);
+    EXPECT_EQ(
+        TPasswordDlg::ask("Passwort?",
+                          {TPasswordButton::PasswordReplyOk, TPasswordButton::PasswordReplyCancel},
+                          password),
+        TPasswordButton::PasswordReplyOk);
     EXPECT_EQ(password, "geheim");
 
     answerNextDialog("geheim", "btnCancelAll");
-    EXPECT_EQ(TPasswordDlg::ask("Passwort?",
-                                {PasswordReplyOk, PasswordReplyCancel, PasswordReplyCancelAll},
-                                password),
-              PasswordReplyCancelAll);
+    EXPECT_EQ(
+        TPasswordDlg::ask("Passwort?",
+                          {TPasswordButton::PasswordReplyOk, TPasswordButton::PasswordReplyCancel,
+                           TPasswordButton::PasswordReplyCancelAll},
+                          password),
+        TPasswordButton::PasswordReplyCancelAll);
     EXPECT_EQ(password, "");
 }
 

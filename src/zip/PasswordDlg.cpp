@@ -1,4 +1,4 @@
-#include "zip/TPasswordDlg.h"
+#include "zip/PasswordDlg.h"
 
 #include "zip/ZipMessages.h"
 
@@ -18,15 +18,15 @@ constexpr int kButtonHeight = 28;
 
 struct ButtonSpec {
     TPasswordButton button;
-    int textId;
+    ZipMessageId textId;
     const char* objectName;
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {PasswordReplyOk, 10152, "btnOk"},
-    {PasswordReplyCancel, 10153, "btnCancel"},
-    {PasswordReplyCancelAll, 10157, "btnCancelAll"},
-    {PasswordReplyAbort, 10158, "btnAbort"},
+    {TPasswordButton::PasswordReplyOk, ZipMessageId::ButtonOk, "btnOk"},
+    {TPasswordButton::PasswordReplyCancel, ZipMessageId::ButtonCancel, "btnCancel"},
+    {TPasswordButton::PasswordReplyCancelAll, ZipMessageId::ButtonCancelAll, "btnCancelAll"},
+    {TPasswordButton::PasswordReplyAbort, ZipMessageId::ButtonAbort, "btnAbort"},
 };
 
 } // namespace
@@ -36,7 +36,7 @@ TPasswordDlg::TPasswordDlg(const QByteArray& prompt, const QList<TPasswordButton
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       m_edit(new QLineEdit(this)) {
     setObjectName(QStringLiteral("TPasswordDlg"));
-    setWindowTitle(QString::fromUtf8(ZipMessages::text(10154)));
+    setWindowTitle(QString::fromUtf8(ZipMessages::text(ZipMessageId::PasswordTitle)));
     QFont bold(QStringLiteral("Arial"));
     bold.setBold(true);
     setFont(bold);
@@ -59,7 +59,7 @@ TPasswordDlg::TPasswordDlg(const QByteArray& prompt, const QList<TPasswordButton
             auto* button = new QPushButton(QString::fromUtf8(ZipMessages::text(spec.textId)), this);
             button->setObjectName(QLatin1String(spec.objectName));
             button->setGeometry(x, 137 - kButtonHeight - 14, kButtonWidth, kButtonHeight);
-            button->setDefault(wanted == PasswordReplyOk);
+            button->setDefault(wanted == TPasswordButton::PasswordReplyOk);
             connect(button, &QPushButton::clicked, this, [this, wanted] { close(wanted); });
             x += kButtonPitch;
         }
@@ -70,14 +70,14 @@ TPasswordDlg::TPasswordDlg(const QByteArray& prompt, const QList<TPasswordButton
 
 void TPasswordDlg::close(TPasswordButton button) {
     m_button = button;
-    if (button == PasswordReplyOk)
+    if (button == TPasswordButton::PasswordReplyOk)
         accept();
     else
         reject();
 }
 
 QByteArray TPasswordDlg::password() const {
-    return m_button == PasswordReplyOk ? m_edit->text().toUtf8() : QByteArray();
+    return m_button == TPasswordButton::PasswordReplyOk ? m_edit->text().toUtf8() : QByteArray();
 }
 
 TPasswordButton TPasswordDlg::ask(const QByteArray& prompt, const QList<TPasswordButton>& buttons,

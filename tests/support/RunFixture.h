@@ -3,7 +3,7 @@
 // Shared by the run tests: a throw-away data folder and target folder, a folder tree in this
 // platform's path style, and helpers to make and read files by their byte names.
 
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "tree/FolderTree.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
-#include "rules/FrmList.h"
+#include "rules/frmList.h"
 
 #include "event/Notices.h"
 #include "platform/Dialogs.h"
 #include "platform/Fenstergroesse.h"
-#include "rules/FrmEditList.h"
+#include "rules/frmEditList.h"
 #include "rules/Sonderregeln.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "rules/FrmEditList.h"
+#include "rules/frmEditList.h"
 
 #include "event/Notices.h"
 #include "platform/Fenstergroesse.h"

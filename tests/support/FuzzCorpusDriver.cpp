@@ -1,5 +1,6 @@
-// Runs every file of the given folders or files through the fuzz target once, so that the
-// seed corpus (and any crash input added to it) is replayed by ctest under every compiler.
+// The main of every fuzz target's corpus replay: runs each file of the given folders (or the
+// given files) through the target's entry point once, so that the seed corpus and any crash
+// input added to it are replayed by ctest under every compiler, without libFuzzer.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         std::vector<std::filesystem::path> inputs;
@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         }
         for (const auto& path : inputs) {
             std::ifstream in(path, std::ios::binary);
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             ++count;
         }

@@ -2,7 +2,7 @@
 // before its text and its kind; the window shows only when it holds notices and forgets them
 // however it is closed.
 #include "event/HinweisAblage.h"
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "event/NoticeForm.h"
+#include "event/noticeForm.h"
 
 #include "event/HinweisAblage.h"
 #include "platform/Dialogs.h"

@@ -1,7 +1,7 @@
 // Guards the two rule dialogs: adding, editing and deleting through the list manager with the
 // editor's checks, the refusal of a 51st rule, and that the main window's lists follow.
-#include "rules/FrmEditList.h"
-#include "rules/FrmList.h"
+#include "rules/frmEditList.h"
+#include "rules/frmList.h"
 
 #include "platform/ScriptedDialogs.h"
 #include "rules/Sonderregeln.h"

@@ -1,9 +1,9 @@
 // Guards the configuration chooser: its three results, the refusal of "Laden" without a
 // selection, and when "Neu erstellen" is offered.
-#include "config/FrmConfig.h"
+#include "config/frmConfig.h"
 
 #include "config/DateiZugriff.h"
-#include "config/TempOrdner.h"
+#include "support/TempOrdner.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QListWidget>
