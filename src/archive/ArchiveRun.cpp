@@ -63,7 +63,8 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     View.lbDescrib("");
 
     if (Config.Zielpfad.isEmpty() || !mindestens_zwei_knoten(Tree)) {
-        Notices.AddEvent("Bitte vervollständigen Sie zuerst die Konfiguration.", 0);
+        Notices.AddEvent("Bitte vervollständigen Sie zuerst die Konfiguration.",
+                         HinweisArt::Information);
         Notices.ShowEvents();
         Abbruch = true;
         View.schliessen();
@@ -78,7 +79,8 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     }
     if (Modus == Laufmodus::Sichern && !schreibtest(Config.Zielpfad)) {
         // Abbruch keeps its value: in the command-line mode a requested shutdown still follows.
-        Notices.AddEvent("Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2);
+        Notices.AddEvent("Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ",
+                         HinweisArt::Fehler);
         Notices.ShowEvents();
         View.schliessen();
         return;
@@ -118,11 +120,11 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     // A failed zip operation does not stop the run, but the run must not end looking like
     // a success: every failure becomes an error notice of its own.
     for (const Fehler& f : std::as_const(Fehlerliste))
-        Notices.AddEvent("Fehler bei " + f.pfad + ": " + f.meldung, 2);
+        Notices.AddEvent("Fehler bei " + f.pfad + ": " + f.meldung, HinweisArt::Fehler);
     if (Abbruch)
-        Notices.AddEvent("Der Vorgang wurde abgebrochen!", 2);
+        Notices.AddEvent("Der Vorgang wurde abgebrochen!", HinweisArt::Fehler);
     else if (Modus == Laufmodus::Aufraeumen)
-        Notices.AddEvent("Die Sicherung wurde aufgeräumt.", 0);
+        Notices.AddEvent("Die Sicherung wurde aufgeräumt.", HinweisArt::Information);
     Notices.ShowEvents();
     View.schliessen();
 }
@@ -360,7 +362,8 @@ void ArchiveRun::verschwundene_entfernen() {
         }
         case Ordnerzustand::Unerreichbar:
             // One notice for the folder; what lies below it cannot be reached either.
-            Notices.AddEvent(Naming->ordnerpfad(node) + " ist nicht erreichbar", Warnung);
+            Notices.AddEvent(Naming->ordnerpfad(node) + " ist nicht erreichbar",
+                             HinweisArt::Warnung);
             node = nach_teilbaum(Tree, node);
             break;
         case Ordnerzustand::Vorhanden:
@@ -410,7 +413,8 @@ void ArchiveRun::ZipEngine1PasswordError(QByteArray& NewPassword, quint32 Repeat
         return;
     }
     Notices.AddEvent(
-        "Das angegebene Passwort ist falsch, Verzeichnis wird nicht wiederhergestellt.", 2);
+        "Das angegebene Passwort ist falsch, Verzeichnis wird nicht wiederhergestellt.",
+        HinweisArt::Fehler);
     Notices.ShowEvents();
     Abbruch = true;
 }

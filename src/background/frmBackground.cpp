@@ -111,7 +111,7 @@ quint32 TfrmBackground::intervall() const {
 void TfrmBackground::done(int ergebnis) {
     if (cbBack_enable->isChecked() && Hinweise_) {
         Hinweise_->AddEvent("Die Einstellung wird erst aktiv, wenn Sie das Programm schließen.",
-                            Information);
+                            HinweisArt::Information);
         Hinweise_->ShowEvents();
     }
     // A changed setting deserves the question at the next close again.

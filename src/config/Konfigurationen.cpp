@@ -140,11 +140,11 @@ bool konfiguration_wechseln_moeglich(const QByteArray& programmordner,
     if (std::any_of(namen.begin(), namen.end(),
                     [&](const QByteArray& name) { return !gleicher_name(name, konfigName); })) {
         hinweise.AddEvent("Beim nächsten Start können Sie eine andere Konfiguration wählen.",
-                          Warnung);
-        hinweise.AddEvent("Das Programm wird beendet.", Warnung);
+                          HinweisArt::Warnung);
+        hinweise.AddEvent("Das Programm wird beendet.", HinweisArt::Warnung);
         return true;
     }
-    hinweise.AddEvent("Es sind keine anderen Konfigurationen vorhanden.", Warnung);
+    hinweise.AddEvent("Es sind keine anderen Konfigurationen vorhanden.", HinweisArt::Warnung);
     return false;
 }
 

@@ -76,7 +76,7 @@ KonfigWahl TfrmConfig::waehlen(const QByteArray& programmordner, const QList<QBy
 void TfrmConfig::accept() {
     if (lbConfig->selectedItems().isEmpty()) {
         if (Meldungen) {
-            Meldungen->AddEvent("Bitte wählen Sie einen Eintrag aus.", Warnung);
+            Meldungen->AddEvent("Bitte wählen Sie einen Eintrag aus.", HinweisArt::Warnung);
             Meldungen->ShowEvents();
         }
         return;

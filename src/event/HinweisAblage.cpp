@@ -12,8 +12,8 @@ HinweisAblage HinweisAblage::im_programmordner() {
     return HinweisAblage(Programmordner() + "hinweise_unbeaufsichtigt.txt");
 }
 
-void HinweisAblage::anhaengen(const QByteArray& text, int kind) const {
-    QByteArray zeile = QByteArray::number(kind) + ' ' + text;
+void HinweisAblage::anhaengen(const QByteArray& text, HinweisArt kind) const {
+    QByteArray zeile = QByteArray::number(int(kind)) + ' ' + text;
     zeile.replace('\r', ' ').replace('\n', ' ');
     zeile += "\r\n";
     // A notice that cannot be kept is still shown; the run must not stop for it.
@@ -41,7 +41,7 @@ QList<HinweisListe::Hinweis> HinweisAblage::lesen() const {
         // A line cut short by a crash while it was written has no blank after its kind.
         if (zeile.size() < 2 || zeile[1] != ' ' || zeile[0] < '0' || zeile[0] > '2')
             continue;
-        hinweise.append({zeile.mid(2), zeile[0] - '0'});
+        hinweise.append({zeile.mid(2), HinweisArt(zeile[0] - '0')});
     }
     return hinweise;
 }

@@ -24,7 +24,7 @@ public:
     static HinweisAblage im_programmordner();
 
     const QByteArray& datei() const { return Datei; }
-    void anhaengen(const QByteArray& text, int kind) const;
+    void anhaengen(const QByteArray& text, HinweisArt kind) const;
     QList<HinweisListe::Hinweis> lesen() const;
     // Forgets the kept notices (they were shown, or a new unattended run begins).
     void entfernen() const;

@@ -5,8 +5,9 @@
 
 namespace qib {
 
-// The kinds of a notice; each shows its own icon.
-enum HinweisArt : int { Information = 0, Warnung = 1, Fehler = 2 };
+// The kinds of a notice; each shows its own icon. The numbers are stored in the notices file of
+// unattended runs (HinweisAblage).
+enum class HinweisArt : int { Information = 0, Warnung = 1, Fehler = 2 };
 
 // Where every part of the program reports refusals and failures: add the notices of one action
 // with AddEvent, then call ShowEvents once. The notices window TnoticeForm implements it; logic
@@ -14,7 +15,7 @@ enum HinweisArt : int { Information = 0, Warnung = 1, Fehler = 2 };
 class Hinweise {
 public:
     virtual ~Hinweise() = default;
-    virtual void AddEvent(const QByteArray& text, int kind) = 0;
+    virtual void AddEvent(const QByteArray& text, HinweisArt kind) = 0;
     // Shows the notices (modally) if there are any; afterwards the list is empty.
     virtual void ShowEvents() = 0;
 };
@@ -24,10 +25,10 @@ class HinweisListe final : public Hinweise {
 public:
     struct Hinweis {
         QByteArray Text;
-        int Art;
+        HinweisArt Art;
         friend bool operator==(const Hinweis&, const Hinweis&) = default;
     };
-    void AddEvent(const QByteArray& text, int kind) override { offen_.append({text, kind}); }
+    void AddEvent(const QByteArray& text, HinweisArt kind) override { offen_.append({text, kind}); }
     // Moves the open notices to gezeigt().
     void ShowEvents() override {
         gezeigt_.append(offen_);

@@ -15,10 +15,11 @@ namespace qib {
 
 namespace {
 
-QIcon symbol_der_art(int kind) {
-    const QStyle::StandardPixmap bild = kind == Fehler    ? QStyle::SP_MessageBoxCritical
-                                        : kind == Warnung ? QStyle::SP_MessageBoxWarning
-                                                          : QStyle::SP_MessageBoxInformation;
+QIcon symbol_der_art(HinweisArt kind) {
+    const QStyle::StandardPixmap bild = kind == HinweisArt::Fehler ? QStyle::SP_MessageBoxCritical
+                                        : kind == HinweisArt::Warnung
+                                            ? QStyle::SP_MessageBoxWarning
+                                            : QStyle::SP_MessageBoxInformation;
     return QApplication::style()->standardIcon(bild);
 }
 
@@ -55,10 +56,10 @@ TnoticeForm::TnoticeForm(QWidget* parent) : QDialog(parent) {
     feste_groesse(*this, {420, 260});
 }
 
-void TnoticeForm::AddEvent(const QByteArray& text, int kind) {
+void TnoticeForm::AddEvent(const QByteArray& text, HinweisArt kind) {
     auto* eintrag =
         new QListWidgetItem(symbol_der_art(kind), " " + QString::fromUtf8(text), lvEventView);
-    eintrag->setData(Qt::UserRole, kind);
+    eintrag->setData(Qt::UserRole, int(kind));
     if (Unbeaufsichtigt) {
         HinweisAblage::im_programmordner().anhaengen(text, kind);
         ZeigtAbgelegte = true;

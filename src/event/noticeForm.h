@@ -18,7 +18,7 @@ public:
     TnoticeForm(const TnoticeForm&) = delete;
     TnoticeForm& operator=(const TnoticeForm&) = delete;
 
-    void AddEvent(const QByteArray& text, int kind) override;
+    void AddEvent(const QByteArray& text, HinweisArt kind) override;
     void ShowEvents() override;
 
     // While a run goes on that nobody watches, nobody can press "&Ok": ShowEvents shows the

@@ -81,7 +81,7 @@ Fenster::Fenster() : vorher_(aktuelleFenster) {
     frmWizard->HilfeZeigen = thema_zeigen;
     frmBackground->HilfeZeigen = thema_zeigen;
     QObject::connect(frmSetPassword, &TfrmSetPassword::hilfe, frmSetPassword, thema_zeigen);
-    hilfe.Melden = [this](const QByteArray& text, int kind) {
+    hilfe.Melden = [this](const QByteArray& text, HinweisArt kind) {
         noticeForm->AddEvent(text, kind);
         noticeForm->ShowEvents();
     };

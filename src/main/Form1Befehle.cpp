@@ -67,7 +67,7 @@ void TForm1::ziel_pruefen() {
     hinweise.AddEvent("Der Zielordner '" + ziel + "' liegt im gesicherten Ordner '" +
                           Archivbenennung(baum_, ziel, {}).ordnerpfad(ordner) +
                           "'. Er wird mit allem, was darin liegt, nicht mitgesichert.",
-                      Warnung);
+                      HinweisArt::Warnung);
     hinweise.ShowEvents();
 }
 

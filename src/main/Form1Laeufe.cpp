@@ -36,10 +36,11 @@ void TForm1::toolbArchiveClick() {
     lauf.Lauf().Modus = Laufmodus::Sichern;
     const bool ordner = mindestens_zwei_knoten(baum_);
     if (!ordner)
-        hinweise.AddEvent("Sie haben keine Verzeichnisse zum Sichern ausgewählt.", Warnung);
+        hinweise.AddEvent("Sie haben keine Verzeichnisse zum Sichern ausgewählt.",
+                          HinweisArt::Warnung);
     const bool ziel = !zustand_.Zielpfad.isEmpty();
     if (!ziel)
-        hinweise.AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", Warnung);
+        hinweise.AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", HinweisArt::Warnung);
     hinweise.ShowEvents();
     if (ordner && ziel) {
         lauf.exec();
@@ -53,12 +54,13 @@ void TForm1::btnRestoreClick() {
     Hinweise& hinweise = *Fenster::aktuell().noticeForm;
     const QByteArray& basis = zustand_.Basispfad;
     if (basis.isEmpty()) {
-        hinweise.AddEvent("Bitte geben Sie zuerst einen Zielpfad an.", Warnung);
+        hinweise.AddEvent("Bitte geben Sie zuerst einen Zielpfad an.", HinweisArt::Warnung);
         hinweise.ShowEvents();
         return;
     }
     if (!schreibtest(basis)) {
-        hinweise.AddEvent("Auf den Zielpfad lässt sich nicht schreibend zugreifen.", Fehler);
+        hinweise.AddEvent("Auf den Zielpfad lässt sich nicht schreibend zugreifen.",
+                          HinweisArt::Fehler);
         hinweise.ShowEvents();
         return;
     }

@@ -82,7 +82,7 @@ void TForm1::ordner_hinzufuegen() {
         Hinweise& hinweise = *Fenster::aktuell().noticeForm;
         hinweise.AddEvent("Der Ordner '" + *ordner + "' liegt im Zielordner '" + ziel +
                               "' und kann nicht gesichert werden.",
-                          Warnung);
+                          HinweisArt::Warnung);
         hinweise.ShowEvents();
         return;
     }
@@ -123,7 +123,8 @@ void TForm1::ordner_entfernen() {
         return;
     if (knoten->hat_standard_caption()) {
         Hinweise& hinweise = *Fenster::aktuell().noticeForm;
-        hinweise.AddEvent("Die Standardeinstellungen können nicht gelöscht werden.", Warnung);
+        hinweise.AddEvent("Die Standardeinstellungen können nicht gelöscht werden.",
+                          HinweisArt::Warnung);
         hinweise.ShowEvents();
         return;
     }

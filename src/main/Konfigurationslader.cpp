@@ -79,7 +79,7 @@ void Konfigurationslader::lade_benutzerdaten() {
         zustand.Passwort = daten.Passwort;
         zustand.UnlesbaresPasswort = daten.UnlesbaresPasswort;
         if (!daten.UnlesbaresPasswort.isEmpty())
-            Meldungen.AddEvent(UnlesbaresPasswortHinweis, Fehler);
+            Meldungen.AddEvent(UnlesbaresPasswortHinweis, HinweisArt::Fehler);
         zustand.Verschluesselungsart = daten.Verschluesselungsart;
         zustand.LastUpdate = daten.LastUpdate;
         zustand.Pruefen = daten.Pruefen;
@@ -97,7 +97,7 @@ void Konfigurationslader::lade_konfiguration() {
         if (!baumdatei.beiseitegelegt().isEmpty())
             Meldungen.AddEvent("Die Einstellungsdatei " + datei + " ist beschädigt und wurde als " +
                                    baumdatei.beiseitegelegt() + " beiseitegelegt.",
-                               Fehler);
+                               HinweisArt::Fehler);
         return geladen;
     };
     schritte.standard_anlegen = Hooks.standard_anlegen;
@@ -127,15 +127,15 @@ void Konfigurationslader::lade_regeln() {
             Meldungen.AddEvent("Die Regeldatei " + datei +
                                    " kann nicht gelesen werden. Sie bleibt unverändert, bis Sie "
                                    "neue Sonderregeln anlegen.",
-                               Fehler);
+                               HinweisArt::Fehler);
         else if (status == RegelDateiStatus::ZuViele)
             Meldungen.AddEvent("Die Regeldatei " + datei +
                                    " enthält mehr als 50 Sonderregeln. Es werden nur die ersten "
                                    "50 verwendet; die Datei bleibt unverändert, Änderungen an "
                                    "den Sonderregeln werden nicht gespeichert.",
-                               Warnung);
+                               HinweisArt::Warnung);
     } catch (const std::exception& fehler) {
-        Meldungen.AddEvent(QByteArray(fehler.what()), Fehler);
+        Meldungen.AddEvent(QByteArray(fehler.what()), HinweisArt::Fehler);
     }
     Meldungen.ShowEvents();
 }

@@ -40,12 +40,14 @@ void konsole_zeile(const QByteArray& text) {
     std::fflush(stderr);
 }
 
-QByteArray hinweiszeile(const QByteArray& text, int kind) {
-    const char* art = kind == Fehler ? "Fehler: " : kind == Warnung ? "Warnung: " : "Hinweis: ";
+QByteArray hinweiszeile(const QByteArray& text, HinweisArt kind) {
+    const char* art = kind == HinweisArt::Fehler    ? "Fehler: "
+                      : kind == HinweisArt::Warnung ? "Warnung: "
+                                                    : "Hinweis: ";
     return art + text;
 }
 
-void KonsolenHinweise::AddEvent(const QByteArray& text, int kind) {
+void KonsolenHinweise::AddEvent(const QByteArray& text, HinweisArt kind) {
     offen_.AddEvent(text, kind);
     if (Ablage)
         Ablage->anhaengen(text, kind);
@@ -62,7 +64,7 @@ void KonsolenAnsicht::nachrichten_verarbeiten() {
 }
 
 void KonsolenAnsicht::fehlerbericht(const QByteArray& message) {
-    konsole_zeile(hinweiszeile(message, Fehler));
+    konsole_zeile(hinweiszeile(message, HinweisArt::Fehler));
 }
 
 void KonsolenAnsicht::ordner_gesichert(const QByteArray& path, bool gesichert) {
@@ -78,11 +80,11 @@ Konfigurationslader::Haken konsolen_haken(Programmdaten& daten) {
     // Nobody can pick a configuration here; without the line the run would end with status 1
     // and no word why.
     haken.waehlen = [](const QList<QByteArray>&, QByteArray&) {
-        konsole_zeile(hinweiszeile(KonfigurationOhneBildschirm, Fehler));
+        konsole_zeile(hinweiszeile(KonfigurationOhneBildschirm, HinweisArt::Fehler));
         return KonfigWahl::Abbrechen;
     };
     haken.fehler_melden = [](const std::exception& fehler) {
-        konsole_zeile(hinweiszeile(QByteArray(fehler.what()), Fehler));
+        konsole_zeile(hinweiszeile(QByteArray(fehler.what()), HinweisArt::Fehler));
     };
     return haken;
 }

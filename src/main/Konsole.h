@@ -30,7 +30,7 @@ void konsole_zeile(const QByteArray& text);
 
 // The line of a notice of the given kind (0, 1, 2): "Hinweis: ", "Warnung: " or "Fehler: " and
 // the text.
-QByteArray hinweiszeile(const QByteArray& text, int kind);
+QByteArray hinweiszeile(const QByteArray& text, HinweisArt kind);
 
 // The notices without a display: ShowEvents writes each open notice as its line.
 class KonsolenHinweise final : public Hinweise {
@@ -40,7 +40,7 @@ public:
     // interactive start.
     explicit KonsolenHinweise(HinweisAblage ablage) : Ablage(std::move(ablage)) {}
 
-    void AddEvent(const QByteArray& text, int kind) override;
+    void AddEvent(const QByteArray& text, HinweisArt kind) override;
     void ShowEvents() override;
 
 private:

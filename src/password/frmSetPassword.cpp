@@ -89,7 +89,7 @@ void TfrmSetPassword::showEvent(QShowEvent* event) {
 void TfrmSetPassword::speichernClick() {
     const QByteArray notice = passwort_pruefen(passwort(), edConfirm_->text().toUtf8());
     if (!notice.isEmpty()) {
-        Notices.AddEvent(notice, 1);
+        Notices.AddEvent(notice, HinweisArt::Warnung);
         edPassword_->setFocus();
     }
     Notices.ShowEvents();

@@ -141,6 +141,27 @@ mode_t dateimodus(const QByteArray& pfad, Lesbarkeit lesbarkeit) {
     return 0666 & ~maske;
 }
 
+// Whether the file already holds exactly these bytes and this mode. Such a save writes nothing:
+// a run saves its files whether or not anything changed, and each rewrite costs two syncs.
+// A symbolic link is not the file a save would leave, so it never counts as holding them.
+bool haelt_schon(const QByteArray& pfad, const QByteArray& inhalt, mode_t modus) {
+    Deskriptor fd(::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != inhalt.size() || (info.st_mode & 07777) != modus)
+        return false;
+    QByteArray alt(inhalt.size(), Qt::Uninitialized);
+    for (qsizetype gelesen = 0; gelesen < alt.size();) {
+        const ssize_t n = ::read(fd.get(), alt.data() + gelesen, size_t(alt.size() - gelesen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        gelesen += n;
+    }
+    return alt == inhalt;
+}
+
 } // namespace
 
 QByteArray ordner_von(const QByteArray& pfad) {
@@ -181,6 +202,9 @@ std::optional<QByteArray> Dateisystem::lesen(const QByteArray& pfad) const {
 void Dateisystem::schreiben_atomar(const QByteArray& pfad, const QByteArray& inhalt,
                                    Lesbarkeit lesbarkeit) const {
     reste_entfernen(pfad);
+    const mode_t modus = dateimodus(pfad, lesbarkeit);
+    if (haelt_schon(pfad, inhalt, modus))
+        return;
     QByteArray temp = pfad + TempMarke + QByteArray(TempZufall, 'X');
     Deskriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
@@ -191,7 +215,7 @@ void Dateisystem::schreiben_atomar(const QByteArray& pfad, const QByteArray& inh
         errno = saved;
         fehler(pfad);
     };
-    if (::fchmod(fd.get(), dateimodus(pfad, lesbarkeit)) != 0)
+    if (::fchmod(fd.get(), modus) != 0)
         abbrechen();
     for (qsizetype geschrieben = 0; geschrieben < inhalt.size();) {
         const ssize_t n = ::write(fd.get(), inhalt.constData() + geschrieben,

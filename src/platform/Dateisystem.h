@@ -54,7 +54,8 @@ public:
     // Replaces the file with the given bytes so that it holds either the old or the new content
     // whatever happens meanwhile: a temporary file in the same folder (0600 from its creation)
     // is written and flushed to the disk, given the file's mode, then renamed over the old
-    // one. The temporary file is removed on failure.
+    // one. The temporary file is removed on failure. A file that already holds exactly these
+    // bytes with that mode is left alone.
     virtual void schreiben_atomar(const QByteArray& pfad, const QByteArray& inhalt,
                                   Lesbarkeit lesbarkeit) const;
     // Renames the file to pfad + suffix (with a number appended if that name is taken).

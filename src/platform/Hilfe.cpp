@@ -55,7 +55,7 @@ bool Hilfe::verfuegbar() const {
 void Hilfe::seite_oeffnen(const QByteArray& seite) const {
     const QByteArray datei = Ordner + seite;
     if (!Oeffnen(QUrl::fromLocalFile(QFile::decodeName(datei))) && Melden)
-        Melden(nicht_geoeffnet(datei), 1);
+        Melden(nicht_geoeffnet(datei), HinweisArt::Warnung);
 }
 
 void Hilfe::thema(const QByteArray& topic) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "event/Notices.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,7 +30,7 @@ public:
     // Opens an address with the default handler; tests record instead.
     std::function<bool(const QUrl&)> Oeffnen;
     // Shows a notice of the given kind (the notices window); without it nothing is said.
-    std::function<void(const QByteArray& text, int kind)> Melden;
+    std::function<void(const QByteArray& text, HinweisArt kind)> Melden;
 
     // Where the question offers to get the help from.
     static constexpr char Downloadseite[] = "https://www.example.org/qibarchiver/download/";

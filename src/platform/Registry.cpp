@@ -24,16 +24,31 @@ std::optional<quint32> Registry::dword(const char* name) const {
     return quint32(zahl);
 }
 
+// Every set or removal marks the store as changed, and a changed store is rewritten and synced
+// by schreiben(); a run that sets the values it read would rewrite an unchanged file each time.
+// A value read from the file is a text, whatever type it was set with.
+bool Registry::haelt(const char* name, const QVariant& wert) const {
+    const QVariant alt = settings_.value(name);
+    if (alt.typeId() == wert.typeId())
+        return alt == wert;
+    return alt.typeId() == QMetaType::QString && alt.toString() == wert.toString();
+}
+
 void Registry::setText(const char* name, const QByteArray& wert) {
-    settings_.setValue(name, QString::fromUtf8(wert));
+    const QVariant neu = QString::fromUtf8(wert);
+    if (!haelt(name, neu))
+        settings_.setValue(name, neu);
 }
 
 void Registry::setDword(const char* name, quint32 wert) {
-    settings_.setValue(name, qulonglong(wert));
+    const QVariant neu = qulonglong(wert);
+    if (!haelt(name, neu))
+        settings_.setValue(name, neu);
 }
 
 void Registry::entfernen(const char* name) {
-    settings_.remove(name);
+    if (settings_.contains(name))
+        settings_.remove(name);
 }
 
 bool Registry::schreiben() {

@@ -26,6 +26,9 @@ public:
     bool schreiben();
 
 private:
+    // Whether the value is already stored as this text (see setText).
+    bool haelt(const char* name, const QVariant& wert) const;
+
     QSettings settings_;
 };
 

@@ -60,7 +60,7 @@ int verweis_pruefen(const TSonderregelListe& liste, ShortString<38>& verweis,
         return -1;
     const int index = liste.regel_index(verweis.text());
     if (index < 0) {
-        hinweise.AddEvent(hinweis, Warnung);
+        hinweise.AddEvent(hinweis, HinweisArt::Warnung);
         verweis.setText({});
     }
     return index;

@@ -65,7 +65,7 @@ void TfrmEditList::accept() {
                                               edRegel->text().toUtf8(), Bearbeitungsmodus);
     if (hinweis) {
         if (Meldungen) {
-            Meldungen->AddEvent(*hinweis, Warnung);
+            Meldungen->AddEvent(*hinweis, HinweisArt::Warnung);
             Meldungen->ShowEvents();
         }
         return;

@@ -110,7 +110,8 @@ void TfrmList::zeile_fuellen(int index) {
 
 void TfrmList::hinzufuegen() {
     if (Regeln->anzahl() >= TSonderregelListe::MaxAnzahl) {
-        Meldungen->AddEvent("Es können höchstens 50 Sonderregeln angelegt werden.", Warnung);
+        Meldungen->AddEvent("Es können höchstens 50 Sonderregeln angelegt werden.",
+                            HinweisArt::Warnung);
         Meldungen->ShowEvents();
         return;
     }

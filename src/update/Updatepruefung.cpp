@@ -78,8 +78,9 @@ void Updatepruefung::pruefe_update(bool vonHand) {
     const std::optional<QByteArray> antwort =
         Abrufen(anfrage_adresse(update_host(), build_nummer(installierte_version())));
     if (!antwort) {
-        Hinweise_.AddEvent("Es konnte keine Verbindung zur Website aufgebaut werden.", Fehler);
-        Hinweise_.AddEvent("Bitte überprüfen Sie die Internetverbindung.", Fehler);
+        Hinweise_.AddEvent("Es konnte keine Verbindung zur Website aufgebaut werden.",
+                           HinweisArt::Fehler);
+        Hinweise_.AddEvent("Bitte überprüfen Sie die Internetverbindung.", HinweisArt::Fehler);
         Hinweise_.ShowEvents();
         return;
     }

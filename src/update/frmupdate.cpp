@@ -119,7 +119,7 @@ void Tfrmupdate::btndownClick() {
         Hinweise_->AddEvent("Die Downloadadresse wird nicht geöffnet, da sie keine http- oder "
                             "https-Adresse ist: " +
                                 Download,
-                            Warnung);
+                            HinweisArt::Warnung);
         Hinweise_->ShowEvents();
         return;
     }

@@ -32,7 +32,7 @@ bool quelle_pruefen(const QByteArray& ordner, const Dateisystem& dateisystem, Hi
     if (ordner.isEmpty())
         return false;
     if (!dateisystem.ordner_existiert(ordner)) {
-        hinweise.AddEvent("Das angegebene Verzeichnis existiert nicht.", Warnung);
+        hinweise.AddEvent("Das angegebene Verzeichnis existiert nicht.", HinweisArt::Warnung);
         hinweise.ShowEvents();
         return false;
     }

@@ -150,8 +150,9 @@ TEST_F(RunDriver, IncompleteConfigurationOrUnwritableTargetStartsNothing) {
     o.ordner("A");
     sichern();
     EXPECT_TRUE(lauf.Abbruch);
-    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
-                             {"Bitte vervollständigen Sie zuerst die Konfiguration.", 0}}));
+    EXPECT_EQ(gezeigt(),
+              (QList<HinweisListe::Hinweis>{{"Bitte vervollständigen Sie zuerst die Konfiguration.",
+                                             HinweisArt::Information}}));
 
     // A file where the target folder should be: the write test fails; Abbruch keeps its value.
     hinweise = HinweisListe();
@@ -160,9 +161,9 @@ TEST_F(RunDriver, IncompleteConfigurationOrUnwritableTargetStartsNothing) {
     lauf.Abbruch = false;
     sichern();
     EXPECT_FALSE(lauf.Abbruch);
-    EXPECT_EQ(gezeigt(),
-              (QList<HinweisListe::Hinweis>{
-                  {"Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ", 2}}));
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
+                             {"Auf das Zielverzeichnis kann nicht schreibend zugeriffen werden. ",
+                              HinweisArt::Fehler}}));
     EXPECT_TRUE(zip.Jobs.isEmpty());
     EXPECT_FALSE(log_geschrieben());
     EXPECT_EQ(view.Geschlossen, 2);
@@ -245,11 +246,11 @@ TEST_F(RunDriver, VerificationTestsWhatThisRunWroteAndAFailureFailsTheFolder) {
     zip.PruefFehler = "CRC-Fehler: neu.txt";
     sichern();
     EXPECT_TRUE(lauf.fehlgeschlagen());
-    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
-                             {"Fehler bei " + o.daten +
-                                  "/A: Prüfung nach dem Schreiben fehlgeschlagen: "
-                                  "CRC-Fehler: neu.txt",
-                              2}}));
+    EXPECT_EQ(gezeigt(),
+              (QList<HinweisListe::Hinweis>{{"Fehler bei " + o.daten +
+                                                 "/A: Prüfung nach dem Schreiben fehlgeschlagen: "
+                                                 "CRC-Fehler: neu.txt",
+                                             HinweisArt::Fehler}}));
     EXPECT_FALSE(a->Daten.ArchiveTag.isEmpty());
 }
 
@@ -266,10 +267,10 @@ TEST_F(RunDriver, FailedFoldersEndTheRunWithOneErrorNoticeEach) {
     EXPECT_EQ(zip.Jobs.size(), 3); // the run goes on past a failure
     EXPECT_TRUE(log_geschrieben());
     EXPECT_TRUE(lauf.fehlgeschlagen());
-    EXPECT_EQ(gezeigt(),
-              (QList<HinweisListe::Hinweis>{
-                  {"Fehler bei " + o.daten + "/A: Fehler - keine Archivdatei angegeben!", 2},
-                  {"Fehler bei " + o.daten + "/C: Schreibfehler", 2}}));
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
+                             {"Fehler bei " + o.daten + "/A: Fehler - keine Archivdatei angegeben!",
+                              HinweisArt::Fehler},
+                             {"Fehler bei " + o.daten + "/C: Schreibfehler", HinweisArt::Fehler}}));
     EXPECT_FALSE(b->Daten.ArchiveTag.isEmpty());
     EXPECT_TRUE(a->Daten.ArchiveTag.isEmpty()); // no archive afterwards: the tag goes
 }
@@ -305,7 +306,8 @@ TEST_F(RunDriver, CancelAnswers) {
         EXPECT_EQ(lauf.Abbruch, f.abgebrochen);
         EXPECT_EQ(log_geschrieben(), !f.abgebrochen);
         const QList<HinweisListe::Hinweis> ende =
-            f.abgebrochen ? QList<HinweisListe::Hinweis>{{"Der Vorgang wurde abgebrochen!", 2}}
+            f.abgebrochen ? QList<HinweisListe::Hinweis>{{"Der Vorgang wurde abgebrochen!",
+                                                          HinweisArt::Fehler}}
                           : QList<HinweisListe::Hinweis>{};
         EXPECT_EQ(gezeigt(), ende) << int(f.antwort);
         // After a cancel the later folder is still given a tag, which goes again unused.
@@ -339,7 +341,7 @@ TEST_F(RunDriver, PasswordErrorAsksWhileTheLibraryAllowsThenGivesUp) {
     EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
                              {"Das angegebene Passwort ist falsch, Verzeichnis wird nicht "
                               "wiederhergestellt.",
-                              2}}));
+                              HinweisArt::Fehler}}));
 }
 
 TEST_F(RunDriver, CleanupWalkSkipsTheSubtreeOfARemovedNode) {
@@ -356,8 +358,8 @@ TEST_F(RunDriver, CleanupWalkSkipsTheSubtreeOfARemovedNode) {
     EXPECT_FALSE(namen.contains("D")); // reached after C's removal in the same walk
     EXPECT_TRUE(namen.contains("B"));
     EXPECT_TRUE(namen.contains("Standardeinstellungen"));
-    EXPECT_EQ(gezeigt(),
-              (QList<HinweisListe::Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
+                             {"Die Sicherung wurde aufgeräumt.", HinweisArt::Information}}));
 }
 
 // A mount table and an fstab file of our own, and a removable-media folder below the data
@@ -444,8 +446,9 @@ TEST_F(RunDriver, CleanupKeepsFoldersOfDrivesAndSharesThatAreNotMounted) {
         EXPECT_TRUE(zip.Geloescht.isEmpty());
         QList<HinweisListe::Hinweis> erwartet;
         if (bleibt)
-            erwartet.append({r.daten + "/" + f.hinweis + " ist nicht erreichbar", 1});
-        erwartet.append({"Die Sicherung wurde aufgeräumt.", 0});
+            erwartet.append(
+                {r.daten + "/" + f.hinweis + " ist nicht erreichbar", HinweisArt::Warnung});
+        erwartet.append({"Die Sicherung wurde aufgeräumt.", HinweisArt::Information});
         EXPECT_EQ(notices.gezeigt(), erwartet);
     }
 }
@@ -506,8 +509,9 @@ TEST_F(RunDriver, CleanupKeepsAFolderThatCannotBeReadAndEverythingBelowIt) {
     EXPECT_TRUE(existiert(benennung.archivdatei(knotenB)));
     EXPECT_EQ(knotenA->childCount(), 1);
     EXPECT_TRUE(zip.Geloescht.isEmpty());
-    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{{a + " ist nicht erreichbar", 1},
-                                                       {"Die Sicherung wurde aufgeräumt.", 0}}));
+    EXPECT_EQ(gezeigt(), (QList<HinweisListe::Hinweis>{
+                             {a + " ist nicht erreichbar", HinweisArt::Warnung},
+                             {"Die Sicherung wurde aufgeräumt.", HinweisArt::Information}}));
 }
 
 TEST_F(RunDriver, CleanupListsEntriesWhoseFileIsGone) {
@@ -562,7 +566,8 @@ TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPasswo
     EXPECT_EQ(zip.Extrahiert.front(), config.Basispfad + "|" + config.Basispfad + "/");
     EXPECT_TRUE(zip.Archive.front().startsWith(o.ziel + "qib_"));
     ASSERT_EQ(gezeigt().size(), 2);
-    EXPECT_EQ(gezeigt().last(), (HinweisListe::Hinweis{"Der Vorgang wurde abgebrochen!", 2}));
+    EXPECT_EQ(gezeigt().last(),
+              (HinweisListe::Hinweis{"Der Vorgang wurde abgebrochen!", HinweisArt::Fehler}));
 }
 
 TEST_F(RunDriver, LogFailureReportsAndKeepsTheWindowOpen) {
@@ -583,7 +588,7 @@ TEST_F(RunDriver, UnattendedLogFailureIsANoticeAndTheWindowCloses) {
     EXPECT_TRUE(view.Bericht.isEmpty()) << "no message box that waits for a click";
     EXPECT_EQ(view.Geschlossen, 1);
     ASSERT_EQ(gezeigt().size(), 1);
-    EXPECT_EQ(gezeigt().front().Art, 2);
+    EXPECT_EQ(gezeigt().front().Art, HinweisArt::Fehler);
     EXPECT_TRUE(gezeigt().front().Text.startsWith("Fehler bei " + naming.logdatei() + ": "));
 }
 

@@ -259,7 +259,8 @@ TEST_F(RunEndToEnd, CancelNeinFinishesTheArchiveJaStopsAndKeepsTheOldOne) {
     EXPECT_EQ(zip_namen(archiv(a)), QList<QByteArray>{gespeichert("A/klein.txt")});
     EXPECT_TRUE(b->Daten.ArchiveTag.isEmpty());
     EXPECT_FALSE(existiert(o.ziel + "log_Test.txt"));
-    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Der Vorgang wurde abgebrochen!", 2}}));
+    EXPECT_EQ(hinweise.gezeigt(),
+              (QList<Hinweis>{{"Der Vorgang wurde abgebrochen!", HinweisArt::Fehler}}));
 
     // Ja: the library stops in the middle of a large file; the old archive stays intact.
     const QByteArray vorher = datei_lesen(archiv(a));
@@ -273,7 +274,8 @@ TEST_F(RunEndToEnd, CancelNeinFinishesTheArchiveJaStopsAndKeepsTheOldOne) {
     sichern();
     EXPECT_EQ(datei_lesen(archiv(a)), vorher);
     EXPECT_EQ(a->Daten.ArchiveTag.text(), "00.zip");
-    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Der Vorgang wurde abgebrochen!", 2}}));
+    EXPECT_EQ(hinweise.gezeigt(),
+              (QList<Hinweis>{{"Der Vorgang wurde abgebrochen!", HinweisArt::Fehler}}));
 }
 
 TEST_F(RunEndToEnd, PasswordArchivesOpenWithUnzipAndRestoreAsksThroughPassReq) {
@@ -314,7 +316,8 @@ TEST_F(RunEndToEnd, PasswordArchivesOpenWithUnzipAndRestoreAsksThroughPassReq) {
     EXPECT_EQ(dialogs.protokoll(), QStringList{"modal: frmPassReq"});
     EXPECT_FALSE(existiert(basis + "/" + gespeichert("A/brief.txt")));
     ASSERT_FALSE(hinweise.gezeigt().isEmpty());
-    EXPECT_EQ(hinweise.gezeigt().last(), (Hinweis{"Der Vorgang wurde abgebrochen!", 2}));
+    EXPECT_EQ(hinweise.gezeigt().last(),
+              (Hinweis{"Der Vorgang wurde abgebrochen!", HinweisArt::Fehler}));
 }
 
 // Runs once the zip library writes AES: until then it stores the entries with the classic
@@ -369,7 +372,7 @@ TEST_F(RunEndToEnd, VerificationReadsBackFromTheDiskAndADamagedArchiveFailsItsFo
     EXPECT_TRUE(hinweise.gezeigt().front().Text.startsWith(
         "Fehler bei " + o.daten + "/A: Prüfung nach dem Schreiben fehlgeschlagen: "))
         << hinweise.gezeigt().front().Text.constData();
-    EXPECT_EQ(hinweise.gezeigt().front().Art, 2);
+    EXPECT_EQ(hinweise.gezeigt().front().Art, HinweisArt::Fehler);
     EXPECT_TRUE(fenster.Lauf().fehlgeschlagen());
     EXPECT_EQ(zip_namen(archiv(b)), QList<QByteArray>{gespeichert("B/b.bin")});
 }
@@ -444,7 +447,8 @@ TEST_F(RunEndToEnd, CleanupRemovesGoneFilesArchivesAndNodes) {
     EXPECT_FALSE(existiert(archivWeg));
     EXPECT_FALSE(existiert(archivUnter));
     EXPECT_EQ(a->parent()->childCount(), 2); // Weg and its subfolder are gone from the tree
-    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
+    EXPECT_EQ(hinweise.gezeigt(),
+              (QList<Hinweis>{{"Die Sicherung wurde aufgeräumt.", HinweisArt::Information}}));
 }
 
 // Names that hold ":" or "\\", blanks, umlauts, bytes that are not UTF-8 or a leading dash
@@ -472,7 +476,8 @@ TEST_F(RunEndToEnd, CleanupKeepsEveryFileThatExistsWhateverItsNameAndRestoreBrin
         else
             EXPECT_EQ(datei_lesen(zurueck), "Inhalt von " + name) << name.constData();
     }
-    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
+    EXPECT_EQ(hinweise.gezeigt(),
+              (QList<Hinweis>{{"Die Sicherung wurde aufgeräumt.", HinweisArt::Information}}));
 }
 
 // A target folder inside a backed-up folder that picks up new subfolders: it never becomes a
@@ -524,8 +529,9 @@ TEST_F(RunEndToEnd, CleanupKeepsTheArchiveOfAnUnpluggedStick) {
     bool imBaum = false;
     o.baum.alle_knoten([&](FolderNode* k) { imBaum = imBaum || k == fotos; });
     EXPECT_TRUE(imBaum);
-    EXPECT_EQ(hinweise.gezeigt(), (QList<Hinweis>{{stick + " ist nicht erreichbar", 1},
-                                                  {"Die Sicherung wurde aufgeräumt.", 0}}));
+    EXPECT_EQ(hinweise.gezeigt(),
+              (QList<Hinweis>{{stick + " ist nicht erreichbar", HinweisArt::Warnung},
+                              {"Die Sicherung wurde aufgeräumt.", HinweisArt::Information}}));
 }
 
 TEST_F(RunEndToEnd, AnUnreadableArchiveOrAFullDiskEndsWithFailureNotices) {
@@ -540,7 +546,7 @@ TEST_F(RunEndToEnd, AnUnreadableArchiveOrAFullDiskEndsWithFailureNotices) {
     ASSERT_EQ(hinweise.gezeigt().size(), 1);
     EXPECT_TRUE(hinweise.gezeigt().front().Text.startsWith("Fehler bei " + o.daten + "/A: "))
         << hinweise.gezeigt().front().Text.constData();
-    EXPECT_EQ(hinweise.gezeigt().front().Art, 2);
+    EXPECT_EQ(hinweise.gezeigt().front().Art, HinweisArt::Fehler);
     EXPECT_TRUE(fenster.Lauf().fehlgeschlagen());
     EXPECT_EQ(zip_namen(archiv(b)), QList<QByteArray>{gespeichert("B/b.txt")}); // the run went on
 

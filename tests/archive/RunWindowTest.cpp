@@ -97,8 +97,8 @@ TEST_F(RunWindow, RunsOnceWhenShownAndClosesItselfAtTheEnd) {
     // A cleanup counts every node but the default entry, but steps on for folders only.
     EXPECT_EQ(kind<QProgressBar>("pbArchiveEntire")->maximum(), knoten_ausser_standard());
     EXPECT_EQ(kind<QProgressBar>("pbArchiveEntire")->value(), 2);
-    EXPECT_EQ(hinweise.gezeigt(),
-              (QList<HinweisListe::Hinweis>{{"Die Sicherung wurde aufgeräumt.", 0}}));
+    EXPECT_EQ(hinweise.gezeigt(), (QList<HinweisListe::Hinweis>{{"Die Sicherung wurde aufgeräumt.",
+                                                                 HinweisArt::Information}}));
 
     // A second showing runs again.
     aufraeumen();

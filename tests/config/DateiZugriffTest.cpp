@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -79,6 +80,58 @@ TEST_F(DateiZugriffTest, ModesFollowTheReadabilityAndAreNeverWidened) {
     EXPECT_EQ(qib::lesbarkeit_im_programmordner(persoenlich + "user.ini"), Lesbarkeit::Privat);
     EXPECT_EQ(qib::lesbarkeit_im_programmordner(ordner + "user.ini"), Lesbarkeit::WieOrdner);
     EXPECT_EQ(qib::lesbarkeit_im_programmordner(persoenlich + "x/user.ini"), Lesbarkeit::WieOrdner);
+}
+
+// A run saves its files whether or not they changed; an unchanged file must not be rewritten
+// (and synced) each time, while any change still goes through a new file renamed over the old.
+TEST_F(DateiZugriffTest, OnlyAChangeReplacesTheFile) {
+    using qib::Lesbarkeit;
+    struct Fall {
+        const char* name;
+        QByteArray neu;
+        Lesbarkeit lesbarkeit;
+        bool ersetzt;
+    };
+    const Fall faelle[] = {
+        {"same bytes", QByteArray("alt\0\xff", 5), Lesbarkeit::WieOrdner, false},
+        {"same bytes, private", QByteArray("alt\0\xff", 5), Lesbarkeit::Privat, false},
+        {"other bytes of the same length", QByteArray("alt\0\xfe", 5), Lesbarkeit::WieOrdner, true},
+        {"a prefix", "alt", Lesbarkeit::WieOrdner, true},
+        {"longer", QByteArray("alt\0\xff\n", 6), Lesbarkeit::WieOrdner, true},
+        {"empty", "", Lesbarkeit::WieOrdner, true},
+    };
+    const timespec frueher[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const Fall& f : faelle) {
+        const QByteArray pfad = ordner + "user.ini";
+        qib::schreibe_datei_atomar(pfad, QByteArray("alt\0\xff", 5), Lesbarkeit::Privat);
+        ASSERT_EQ(::utimensat(AT_FDCWD, pfad.constData(), frueher, 0), 0);
+        struct stat vorher {};
+        ASSERT_EQ(::stat(pfad.constData(), &vorher), 0);
+        qib::schreibe_datei_atomar(pfad, f.neu, f.lesbarkeit);
+        struct stat danach {};
+        ASSERT_EQ(::stat(pfad.constData(), &danach), 0);
+        EXPECT_EQ(danach.st_ino != vorher.st_ino, f.ersetzt) << f.name;
+        EXPECT_EQ(danach.st_mtim.tv_sec != vorher.st_mtim.tv_sec, f.ersetzt) << f.name;
+        EXPECT_EQ(qib::lies_datei(pfad), f.neu) << f.name;
+        EXPECT_EQ(eintraege(), QList<QByteArray>{"user.ini"}) << f.name;
+    }
+
+    // The same bytes under a mode the save would narrow, or behind a symbolic link, are not
+    // what the save leaves: the file is replaced.
+    const QByteArray pfad = ordner + "user.ini";
+    ASSERT_EQ(::chmod(pfad.constData(), 0644), 0);
+    struct stat vorher {};
+    ASSERT_EQ(::stat(pfad.constData(), &vorher), 0);
+    qib::schreibe_datei_atomar(pfad, "", Lesbarkeit::Privat);
+    struct stat danach {};
+    ASSERT_EQ(::stat(pfad.constData(), &danach), 0);
+    EXPECT_NE(danach.st_ino, vorher.st_ino);
+    EXPECT_EQ(danach.st_mode & 07777, 0600u);
+    ASSERT_EQ(::rename(pfad.constData(), (ordner + "ziel").constData()), 0);
+    ASSERT_EQ(::symlink("ziel", pfad.constData()), 0);
+    qib::schreibe_datei_atomar(pfad, "", Lesbarkeit::Privat);
+    ASSERT_EQ(::lstat(pfad.constData(), &danach), 0);
+    EXPECT_TRUE(S_ISREG(danach.st_mode));
 }
 
 TEST_F(DateiZugriffTest, AFailedWriteThrowsAndLeavesNothingBehind) {

@@ -168,18 +168,19 @@ TEST_F(KonfigurationenTest, TheSwitchNeedsAnotherConfiguration) {
     HinweisListe hinweise;
     EXPECT_FALSE(konfiguration_wechseln_moeglich(ordner, "Anna", hinweise));
     EXPECT_FALSE(konfiguration_wechseln_moeglich(ordner, "ANNA", hinweise)); // as user.ini matches
-    EXPECT_EQ(hinweise.offen().first(), (HinweisListe::Hinweis{
-                                            "Es sind keine anderen Konfigurationen vorhanden.", 1}));
+    EXPECT_EQ(hinweise.offen().first(),
+              (HinweisListe::Hinweis{"Es sind keine anderen Konfigurationen vorhanden.",
+                                     HinweisArt::Warnung}));
     // The active configuration has not been saved yet: Anna is another one.
     HinweisListe ungespeichert;
     EXPECT_TRUE(konfiguration_wechseln_moeglich(ordner, "Ben", ungespeichert));
     konfiguration("Ben");
     HinweisListe zwei;
     EXPECT_TRUE(konfiguration_wechseln_moeglich(ordner, "Anna", zwei));
-    EXPECT_EQ(zwei.offen(),
-              (QList<HinweisListe::Hinweis>{
-                  {"Beim nächsten Start können Sie eine andere Konfiguration wählen.", 1},
-                  {"Das Programm wird beendet.", 1}}));
+    EXPECT_EQ(zwei.offen(), (QList<HinweisListe::Hinweis>{
+                                {"Beim nächsten Start können Sie eine andere Konfiguration wählen.",
+                                 HinweisArt::Warnung},
+                                {"Das Programm wird beendet.", HinweisArt::Warnung}}));
 }
 
 TEST_F(KonfigurationenTest, Benutzerdaten) {

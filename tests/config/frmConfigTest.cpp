@@ -42,8 +42,9 @@ TEST_F(FrmConfigTest, LadenWithoutASelectionStaysOpenWithANotice) {
     skript.bei_modal([&](QDialog& d) {
         auto& c = static_cast<TfrmConfig&>(d);
         c.btnLoad->click();
-        EXPECT_EQ(hinweise.gezeigt(), (QList<HinweisListe::Hinweis>{
-                                          {"Bitte wählen Sie einen Eintrag aus.", 1}}));
+        EXPECT_EQ(hinweise.gezeigt(),
+                  (QList<HinweisListe::Hinweis>{
+                      {"Bitte wählen Sie einen Eintrag aus.", HinweisArt::Warnung}}));
         EXPECT_EQ(d.result(), QDialog::Rejected); // not closed by the click
         c.btnCancel->click();
         return d.result();

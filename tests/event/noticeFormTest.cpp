@@ -28,9 +28,9 @@ TEST(NoticeForm, ShowsAllNoticesInOrderWithKindsAndForgetsThemOnOk) {
     ScriptedDialogs dialoge;
     TnoticeForm form;
     EXPECT_EQ(form.windowTitle(), "Hinweise / Fehler");
-    form.AddEvent("Bitte geben Sie ein Passwort ein.", qib::Warnung);
-    form.AddEvent("Der Vorgang wurde abgebrochen!", qib::Fehler);
-    form.AddEvent("Die Sicherung wurde aufgeräumt.", qib::Information);
+    form.AddEvent("Bitte geben Sie ein Passwort ein.", qib::HinweisArt::Warnung);
+    form.AddEvent("Der Vorgang wurde abgebrochen!", qib::HinweisArt::Fehler);
+    form.AddEvent("Die Sicherung wurde aufgeräumt.", qib::HinweisArt::Information);
 
     QStringList gesehen;
     dialoge.bei_modal([&](QDialog& dialog) {
@@ -59,7 +59,8 @@ TEST(NoticeForm, ShowsAllNoticesInOrderWithKindsAndForgetsThemOnOk) {
 
 TEST(NoticeForm, KindsHaveDifferentIcons) {
     TnoticeForm form;
-    for (int art : {0, 1, 2})
+    for (qib::HinweisArt art :
+         {qib::HinweisArt::Information, qib::HinweisArt::Warnung, qib::HinweisArt::Fehler})
         form.AddEvent("x", art);
     const auto bild = [&](int zeile) {
         return form.lvEventView->item(zeile)->icon().pixmap(16).toImage();
@@ -72,13 +73,13 @@ TEST(NoticeForm, KindsHaveDifferentIcons) {
 TEST(NoticeForm, NoticesAddedWhileHiddenWaitForTheNextShow) {
     ScriptedDialogs dialoge;
     TnoticeForm form;
-    form.AddEvent("a", 1);
+    form.AddEvent("a", qib::HinweisArt::Warnung);
     dialoge.bei_modal([](QDialog& d) {
         d.reject(); // closed with the window's close box
         return d.result();
     });
     form.ShowEvents();
-    form.AddEvent("b", 0);
+    form.AddEvent("b", qib::HinweisArt::Information);
     form.ShowEvents();
     EXPECT_EQ(dialoge.protokoll(),
               (QStringList{"modal: noticeForm [1] a", "modal (ungeplant): noticeForm [0] b"}));
@@ -89,10 +90,10 @@ TEST(NoticeForm, NoticesAddedWhileHiddenWaitForTheNextShow) {
 // it.
 TEST(NoticeForm, ASecondNoticeWhileTheWindowIsOpenIsAppended) {
     TnoticeForm form;
-    form.AddEvent("erster", qib::Warnung);
+    form.AddEvent("erster", qib::HinweisArt::Warnung);
     QStringList waehrenddessen;
     QTimer::singleShot(0, &form, [&] {
-        form.AddEvent("zweiter", qib::Fehler);
+        form.AddEvent("zweiter", qib::HinweisArt::Fehler);
         form.ShowEvents();
         for (int i = 0; i < form.lvEventView->count(); ++i)
             waehrenddessen << form.lvEventView->item(i)->text();
@@ -119,17 +120,17 @@ TEST(NoticeForm, UnattendedNoticesShowWithoutWaitingAndAreKeptUntilSeen) {
         ADD_FAILURE() << "ShowEvents waits";
         form.reject();
     });
-    form.AddEvent("Fehler bei /daten: kaputt", qib::Fehler);
+    form.AddEvent("Fehler bei /daten: kaputt", qib::HinweisArt::Fehler);
     form.ShowEvents();
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    form.AddEvent("Der Vorgang wurde abgebrochen!", qib::Fehler);
+    form.AddEvent("Der Vorgang wurde abgebrochen!", qib::HinweisArt::Fehler);
     form.ShowEvents();
     EXPECT_EQ(form.lvEventView->count(), 2);
-    EXPECT_EQ(ablage.lesen(),
-              (QList<qib::HinweisListe::Hinweis>{{"Fehler bei /daten: kaputt", 2},
-                                                 {"Der Vorgang wurde abgebrochen!", 2}}));
+    EXPECT_EQ(ablage.lesen(), (QList<qib::HinweisListe::Hinweis>{
+                                  {"Fehler bei /daten: kaputt", qib::HinweisArt::Fehler},
+                                  {"Der Vorgang wurde abgebrochen!", qib::HinweisArt::Fehler}}));
 
     form.findChild<QPushButton*>("btnOk")->click();
     EXPECT_FALSE(form.isVisible());
@@ -139,14 +140,15 @@ TEST(NoticeForm, UnattendedNoticesShowWithoutWaitingAndAreKeptUntilSeen) {
 
 TEST(HinweisAblage, KeepsKindAndTextPerLineAndSkipsALineCutShort) {
     const qib::HinweisAblage ablage(qgetenv("QIB_PROGRAMMORDNER") + "ablage.txt");
-    ablage.anhaengen("zwei\r\nZeilen", 1);
-    ablage.anhaengen(QByteArray("roh \xff", 5), 0);
+    ablage.anhaengen("zwei\r\nZeilen", qib::HinweisArt::Warnung);
+    ablage.anhaengen(QByteArray("roh \xff", 5), qib::HinweisArt::Information);
     QFile datei(QString::fromUtf8(ablage.datei()));
     ASSERT_TRUE(datei.open(QIODevice::Append));
     datei.write("2"); // a crash in the middle of a line
     datei.close();
     EXPECT_EQ(ablage.lesen(), (QList<qib::HinweisListe::Hinweis>{
-                                  {"zwei  Zeilen", 1}, {QByteArray("roh \xff", 5), 0}}));
+                                  {"zwei  Zeilen", qib::HinweisArt::Warnung},
+                                  {QByteArray("roh \xff", 5), qib::HinweisArt::Information}}));
     ablage.entfernen();
     EXPECT_TRUE(ablage.lesen().isEmpty());
 }

@@ -94,9 +94,9 @@ int main(int argc, char* argv[]) {
     fenster.noticeForm->AddEvent("Die Einstellungsdatei /home/anna/.local/share/QIBArchiver/"
                                  "einstellungen_anna.dat ist beschädigt und wurde als "
                                  "einstellungen_anna.dat.defekt beiseitegelegt.",
-                                 Fehler);
-    fenster.noticeForm->AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", Warnung);
-    fenster.noticeForm->AddEvent("Die Sicherung wurde aufgeräumt.", Information);
+                                 HinweisArt::Fehler);
+    fenster.noticeForm->AddEvent("Sie haben kein Zielverzeichnis ausgewählt.", HinweisArt::Warnung);
+    fenster.noticeForm->AddEvent("Die Sicherung wurde aufgeräumt.", HinweisArt::Information);
     fenster.frmConfig->lbConfig->addItems({"anna", "bernd", "Familie Müller"});
 
     TfrmWizard& wizard = *fenster.frmWizard;

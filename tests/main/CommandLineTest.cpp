@@ -117,14 +117,19 @@ struct Kommandozeile : ::testing::Test {
     }
 
     // Dates the settings file back, so that a later save shows in its time stamp.
-    void alt_machen() const {
+    void alt_machen() {
         const utimbuf damals{946684800, 946684800}; // 1 January 2000
         ASSERT_EQ(::utime(einstellungsdatei(programm, "anna").constData(), &damals), 0);
+        vorher = datei_lesen(einstellungsdatei(programm, "anna"));
     }
+    QByteArray vorher;
+    // A save that changes nothing leaves the file alone, so a start that changed nothing can
+    // only show that the settings are still there, byte for byte.
     bool gespeichert() const {
+        const QByteArray datei = einstellungsdatei(programm, "anna");
         struct stat st {};
-        return ::stat(einstellungsdatei(programm, "anna").constData(), &st) == 0 &&
-               st.st_mtime > 946684800;
+        return ::stat(datei.constData(), &st) == 0 &&
+               (st.st_mtime > 946684800 || datei_lesen(datei) == vorher);
     }
 
     QByteArray aufgezeichnet() const { return datei_lesen(protokoll); }

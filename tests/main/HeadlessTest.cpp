@@ -241,7 +241,7 @@ TEST_F(OhneBildschirm, FailedFolderGivesStatus2AndTheShutdownStillFollows) {
     const QList<HinweisListe::Hinweis> behalten = HinweisAblage::im_programmordner().lesen();
     ASSERT_EQ(behalten.size(), 1);
     EXPECT_TRUE(behalten[0].Text.startsWith("Fehler bei " + daten + ": "));
-    EXPECT_EQ(behalten[0].Art, Fehler);
+    EXPECT_EQ(behalten[0].Art, HinweisArt::Fehler);
 }
 
 TEST_F(OhneBildschirm, NoticesOfRunsThatDoNotTakePlaceGiveStatus1) {

@@ -104,8 +104,9 @@ TEST(SetPasswordDialog, SpeichernClosesOnlyAfterTheChecksPass) {
     dialog.edConfirm()->setText("geheim2");
     speichern->click();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(hinweise.gezeigt(), (QList<HinweisListe::Hinweis>{
-                                      {"Die beiden Eingaben stimmen nicht überein.", 1}}));
+    EXPECT_EQ(hinweise.gezeigt(),
+              (QList<HinweisListe::Hinweis>{
+                  {"Die beiden Eingaben stimmen nicht überein.", HinweisArt::Warnung}}));
 
     dialog.edConfirm()->setText("geheim1");
     dialog.cbStrongEncryption()->setChecked(true);

@@ -81,16 +81,16 @@ TEST_F(HilfeTest, LabelLinksAreRoutedButWebLinksAreLeftAlone) {
 
 TEST_F(HilfeTest, APageNoBrowserOpensIsNamedInAWarning) {
     ordner_anlegen();
-    QList<std::pair<QByteArray, int>> hinweise;
-    hilfe.Melden = [&](const QByteArray& text, int kind) { hinweise.append({text, kind}); };
+    QList<std::pair<QByteArray, HinweisArt>> hinweise;
+    hilfe.Melden = [&](const QByteArray& text, HinweisArt kind) { hinweise.append({text, kind}); };
     hilfe.Oeffnen = [](const QUrl&) { return false; };
     QLabel verweis("<a href=\"sichern.htm\">Hilfe</a>");
     hilfe.verweis_verbinden(&verweis);
     emit verweis.linkActivated("sichern.htm");
     hilfe.inhalt(nullptr);
-    const QList<std::pair<QByteArray, int>> erwartet{
-        {Hilfe::nicht_geoeffnet(hilfe.Ordner + "sichern.htm"), 1},
-        {Hilfe::nicht_geoeffnet(hilfe.Ordner + "index.htm"), 1}};
+    const QList<std::pair<QByteArray, HinweisArt>> erwartet{
+        {Hilfe::nicht_geoeffnet(hilfe.Ordner + "sichern.htm"), HinweisArt::Warnung},
+        {Hilfe::nicht_geoeffnet(hilfe.Ordner + "index.htm"), HinweisArt::Warnung}};
     EXPECT_EQ(hinweise, erwartet);
     EXPECT_TRUE(hinweise[0].first.contains(hilfe.Ordner + "sichern.htm"));
 }

@@ -36,7 +36,7 @@ public:
     OhneAnzeige(const OhneAnzeige&) = delete;
     OhneAnzeige& operator=(const OhneAnzeige&) = delete;
 
-    int schwerste = -1;
+    std::optional<qib::HinweisArt> schwerste;
     // What the user types when a restore asks for the archive password.
     QByteArray passwort;
     // Whether questions are answered "Ja" (the cleanup's confirmation) instead of "Nein".
@@ -45,17 +45,20 @@ public:
     qib::Knopf nachricht(QWidget*, qib::Nachrichtart art, const QString&, const QString& text,
                          qib::Knoepfe knoepfe) override {
         if (bestaetigen && knoepfe.testFlag(qib::Knopf::Ja)) {
-            melden(0, text);
+            melden(qib::HinweisArt::Information, text);
             return qib::Knopf::Ja;
         }
-        melden(art == qib::Nachrichtart::Fehler ? qib::Fehler : qib::Warnung, text);
+        melden(art == qib::Nachrichtart::Fehler ? qib::HinweisArt::Fehler
+                                                : qib::HinweisArt::Warnung,
+               text);
         return knoepfe.testFlag(qib::Knopf::Nein) ? qib::Knopf::Nein : qib::Knopf::Ok;
     }
     int modal(QDialog& dialog) override {
         if (auto* hinweise = qobject_cast<qib::TnoticeForm*>(&dialog)) {
             for (int i = 0; i < hinweise->lvEventView->count(); ++i) {
                 const QListWidgetItem* eintrag = hinweise->lvEventView->item(i);
-                melden(eintrag->data(Qt::UserRole).toInt(), eintrag->text().trimmed());
+                melden(qib::HinweisArt(eintrag->data(Qt::UserRole).toInt()),
+                       eintrag->text().trimmed());
             }
             return QDialog::Accepted;
         }
@@ -63,7 +66,7 @@ public:
             anfrage->edPassword()->setText(QString::fromUtf8(passwort));
             return QDialog::Accepted;
         }
-        melden(qib::Fehler, "Dialog ohne Anzeige abgelehnt: " + dialog.objectName());
+        melden(qib::HinweisArt::Fehler, "Dialog ohne Anzeige abgelehnt: " + dialog.objectName());
         return QDialog::Rejected;
     }
     std::optional<QByteArray> ordner_waehlen(QWidget*, const QString&, const QByteArray&) override {
@@ -71,11 +74,11 @@ public:
     }
 
 private:
-    void melden(int art, const QString& text) {
+    void melden(qib::HinweisArt art, const QString& text) {
         static const char* const vorsatz[] = {"Hinweis: ", "Warnung: ", "Fehler: "};
-        art = std::clamp(art, 0, 2);
-        std::fprintf(stderr, "%s%s\n", vorsatz[art], text.toUtf8().constData());
-        schwerste = std::max(schwerste, art);
+        art = std::clamp(art, qib::HinweisArt::Information, qib::HinweisArt::Fehler);
+        std::fprintf(stderr, "%s%s\n", vorsatz[int(art)], text.toUtf8().constData());
+        schwerste = schwerste ? std::max(*schwerste, art) : art;
     }
 };
 
@@ -135,7 +138,7 @@ int main(int argc, char* argv[]) {
     for (const auto& fehler : fenster.frmArchive->Lauf().fehler())
         std::fprintf(stderr, "Fehler: %s: %s\n", fehler.pfad.constData(),
                      fehler.meldung.constData());
-    if (fehlgeschlagen || dialoge.schwerste == qib::Fehler)
+    if (fehlgeschlagen || dialoge.schwerste == qib::HinweisArt::Fehler)
         return 2;
-    return dialoge.schwerste == qib::Warnung ? 1 : 0;
+    return dialoge.schwerste == qib::HinweisArt::Warnung ? 1 : 0;
 }

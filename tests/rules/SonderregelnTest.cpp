@@ -159,7 +159,7 @@ TEST(Sonderregeln, ReferencesOfAFolderRecord) {
     ASSERT_EQ(hinweise.offen().size(), 2);
     EXPECT_TRUE(hinweise.offen()[0].Text.startsWith("Der Verweis von 'Es sollen nur"));
     EXPECT_TRUE(hinweise.offen()[1].Text.startsWith("Der Verweis von 'Diese Dateien"));
-    EXPECT_EQ(hinweise.offen()[0].Art, 1);
+    EXPECT_EQ(hinweise.offen()[0].Art, qib::HinweisArt::Warnung);
 }
 
 } // namespace

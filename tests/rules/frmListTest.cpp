@@ -111,8 +111,9 @@ TEST_F(FrmListTest, TheEditorRefusesEmptyAndDuplicateInput) {
     liste.btnAdd->click();
     EXPECT_EQ(hinweise.gezeigt(),
               (QList<HinweisListe::Hinweis>{
-                  {"Bitte füllen Sie beide Eingabefelder aus.", 1},
-                  {"Der Regelname existiert bereits. Bitte wählen Sie einen anderen.", 1}}));
+                  {"Bitte füllen Sie beide Eingabefelder aus.", HinweisArt::Warnung},
+                  {"Der Regelname existiert bereits. Bitte wählen Sie einen anderen.",
+                   HinweisArt::Warnung}}));
     EXPECT_EQ(zeilen(), (QStringList{"BAK=*.bak", " bak=*.x"}));
 }
 
