@@ -39,7 +39,8 @@ int einrichten(int argc, char** argv) {
     daten.zustand.Zielpfad = argv[2];
     daten.zustand.Basispfad = argv[3];
     KonsolenHinweise hinweise;
-    Konfigurationslader(daten.teile(), hinweise, konsolen_haken(daten)).speichern(daten.hintergrund);
+    Konfigurationslader(daten.teile(), hinweise, konsolen_haken(daten))
+        .speichern(daten.hintergrund);
     return 0;
 }
 

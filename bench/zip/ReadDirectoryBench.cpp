@@ -55,7 +55,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     bool met = true;
-    for (const auto& [name, dataBytes] : {std::pair{"klein.zip", 10}, std::pair{"gross.zip", 1000}}) {
+    for (const auto& [name, dataBytes] :
+         {std::pair{"klein.zip", 10}, std::pair{"gross.zip", 1000}}) {
         const QByteArray path = writeArchive(dir, name, dataBytes);
         qsizetype entries = 0;
         const double seconds = medianRead(path, entries);
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
                     static_cast<long long>(size), static_cast<long long>(entries), seconds);
         met = met && entries == kEntries && seconds < kGoalSeconds;
     }
-    std::printf("goal: under %.1f s for %d entries: %s\n", kGoalSeconds, kEntries, met ? "met" : "MISSED");
+    std::printf("goal: under %.1f s for %d entries: %s\n", kGoalSeconds, kEntries,
+                met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

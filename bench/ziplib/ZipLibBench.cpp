@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <string>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,17 +32,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kStoreSuffixes = ".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:.jar";
+const char* const kStoreSuffixes =
+    ".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:.jar";
 
-double seconds(const std::function<void()>& work)
-{
+double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void run(const std::string& command)
-{
+void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "failed: %s\n", command.c_str());
         std::exit(1);
@@ -50,8 +49,7 @@ void run(const std::string& command)
 }
 
 // The peak resident memory of this process in KiB (VmHWM: it starts afresh at exec).
-long peakKiB()
-{
+long peakKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
@@ -62,8 +60,7 @@ long peakKiB()
 
 // Runs this program again with the given arguments in a fresh process, which reports its
 // own peak memory (nothing of the data generation counts); returns it in MiB.
-double peakMemoryMiB(const std::vector<std::string>& arguments)
-{
+double peakMemoryMiB(const std::vector<std::string>& arguments) {
     std::string command = fs::read_symlink("/proc/self/exe").string();
     for (const std::string& a : arguments)
         command += " '" + a + "'";
@@ -76,8 +73,7 @@ double peakMemoryMiB(const std::vector<std::string>& arguments)
     return kib / 1024.0;
 }
 
-void syncFile(const std::string& path)
-{
+void syncFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
     fsync(fd);
     close(fd);
@@ -85,18 +81,22 @@ void syncFile(const std::string& path)
 
 // Real text and source code of this machine (documentation and headers) as material, so
 // that the data compress like users' files; words from a list if there is none.
-std::string loadCorpus(const std::vector<std::string>& roots, const std::vector<std::string>& suffixes)
-{
+std::string loadCorpus(const std::vector<std::string>& roots,
+                       const std::vector<std::string>& suffixes) {
     constexpr size_t kCorpusSize = 48u << 20;
     std::string corpus;
     for (const std::string& root : roots) {
         std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
-             it != fs::recursive_directory_iterator() && corpus.size() < kCorpusSize; it.increment(error)) {
+        for (auto it = fs::recursive_directory_iterator(
+                 root, fs::directory_options::skip_permission_denied, error);
+             it != fs::recursive_directory_iterator() && corpus.size() < kCorpusSize;
+             it.increment(error)) {
             const std::string name = it->path().filename().string();
-            const bool wanted = std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
-                return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
-            });
+            const bool wanted =
+                std::any_of(suffixes.begin(), suffixes.end(), [&](const std::string& s) {
+                    return name.size() >= s.size() &&
+                           name.compare(name.size() - s.size(), s.size(), s) == 0;
+                });
             if (wanted && it->is_regular_file(error) && !it->is_symlink(error)) {
                 std::ifstream in(it->path(), std::ios::binary);
                 corpus.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -105,15 +105,16 @@ std::string loadCorpus(const std::vector<std::string>& roots, const std::vector<
     }
     if (corpus.size() < (1u << 20)) {
         std::mt19937 rng(7);
-        static const char* words[] = {"Sicherung", "Archiv", "Ordner", "Datei", "Rechnung", "Kunde", "int", "return"};
+        static const char* words[] = {"Sicherung", "Archiv", "Ordner", "Datei",
+                                      "Rechnung",  "Kunde",  "int",    "return"};
         while (corpus.size() < (8u << 20))
-            corpus += std::string(words[rng() % 8]) + (rng() % 9 == 0 ? "\n" : " ") + std::to_string(rng() % 1000);
+            corpus += std::string(words[rng() % 8]) + (rng() % 9 == 0 ? "\n" : " ") +
+                      std::to_string(rng() % 1000);
     }
     return corpus;
 }
 
-std::string sliceOf(const std::string& corpus, std::mt19937& rng, size_t size)
-{
+std::string sliceOf(const std::string& corpus, std::mt19937& rng, size_t size) {
     std::string out;
     while (out.size() < size) {
         const size_t start = rng() % corpus.size();
@@ -122,9 +123,9 @@ std::string sliceOf(const std::string& corpus, std::mt19937& rng, size_t size)
     return out;
 }
 
-void generate(const std::string& root, size_t totalBytes, int folders)
-{
-    const std::string prose = loadCorpus({"/usr/share/doc", "/usr/share/common-licenses"}, {".txt", "README", "copyright", ".html", "changelog"});
+void generate(const std::string& root, size_t totalBytes, int folders) {
+    const std::string prose = loadCorpus({"/usr/share/doc", "/usr/share/common-licenses"},
+                                         {".txt", "README", "copyright", ".html", "changelog"});
     const std::string source = loadCorpus({"/usr/include"}, {".h", ".hpp", ".c", ".cpp"});
     std::mt19937 rng(42);
     const int filesPerFolder = 100;
@@ -148,15 +149,15 @@ void generate(const std::string& root, size_t totalBytes, int folders)
                 name = "bild" + std::to_string(i) + (i % 8 == 3 ? ".jpg" : ".gz");
             } else {
                 content = sliceOf(kind == 1 ? source : prose, rng, size);
-                name = (kind == 1 ? "quelle" : "text") + std::to_string(i) + (kind == 1 ? ".cpp" : ".txt");
+                name = (kind == 1 ? "quelle" : "text") + std::to_string(i) +
+                       (kind == 1 ? ".cpp" : ".txt");
             }
             std::ofstream(folder + "/" + name, std::ios::binary) << content;
         }
     }
 }
 
-int32_t ignoreCallback(CallbackRecord*)
-{
+int32_t ignoreCallback(CallbackRecord*) {
     return 0;
 }
 
@@ -167,8 +168,7 @@ struct CallbackGap {
     double longest = 0;
     uint64_t calls = 0;
 
-    void seen()
-    {
+    void seen() {
         const auto now = Clock::now();
         longest = std::max(longest, std::chrono::duration<double>(now - last).count());
         last = now;
@@ -176,14 +176,13 @@ struct CallbackGap {
     }
 };
 
-int32_t gapCallback(CallbackRecord* record)
-{
+int32_t gapCallback(CallbackRecord* record) {
     static_cast<CallbackGap*>(record->Caller)->seen();
     return 0;
 }
 
-int32_t zipFolder(const std::string& archive, const std::string& folder, int level, CallbackGap* gap = nullptr)
-{
+int32_t zipFolder(const std::string& archive, const std::string& folder, int level,
+                  CallbackGap* gap = nullptr) {
     const std::string spec = folder + "/*.*";
     const std::string root = "'" + folder + "/'";
     ZipSpecItem item;
@@ -206,8 +205,7 @@ int32_t zipFolder(const std::string& archive, const std::string& folder, int lev
     return QibZipExec(&command);
 }
 
-int32_t unzipArchive(const std::string& archive, const std::string& base)
-{
+int32_t unzipArchive(const std::string& archive, const std::string& base) {
     UnzipCommand command;
     std::memset(&command, 0, sizeof command);
     command.Callback = ignoreCallback;
@@ -221,24 +219,22 @@ int32_t unzipArchive(const std::string& archive, const std::string& base)
     return QibUnzExec(&command);
 }
 
-uint64_t folderBytes(const std::string& folder)
-{
+uint64_t folderBytes(const std::string& folder) {
     uint64_t total = 0;
     for (const auto& item : fs::directory_iterator(folder))
         total += item.file_size();
     return total;
 }
 
-void row(const char* what, double ours, double theirs, const char* unit = "s")
-{
-    std::printf("%-44s %10.2f %s %10.2f %s   ratio %.2f\n", what, ours, unit, theirs, unit, ours / theirs);
+void row(const char* what, double ours, double theirs, const char* unit = "s") {
+    std::printf("%-44s %10.2f %s %10.2f %s   ratio %.2f\n", what, ours, unit, theirs, unit,
+                ours / theirs);
 }
 
 } // namespace
 
 // Child modes for the memory measurements.
-int childMode(int argc, char** argv)
-{
+int childMode(int argc, char** argv) {
     const std::string mode = argv[1];
     if (mode == "--zip-folders" && argc == 6) {
         for (int f = 0; f < std::atoi(argv[4]); ++f)
@@ -250,7 +246,8 @@ int childMode(int argc, char** argv)
         CallbackGap gap;
         const int32_t added = zipFolder(argv[2], argv[3], 6, &gap);
         gap.seen();
-        std::printf("gap %.4f calls %llu added %d\n", gap.longest, static_cast<unsigned long long>(gap.calls), added);
+        std::printf("gap %.4f calls %llu added %d\n", gap.longest,
+                    static_cast<unsigned long long>(gap.calls), added);
         return 0;
     } else if (mode == "--gap-delete" && argc >= 4) {
         CallbackGap gap;
@@ -270,7 +267,8 @@ int childMode(int argc, char** argv)
         command.Check = QIB_RECORD_CHECK;
         const int32_t deleted = QibZipExec(&command);
         gap.seen();
-        std::printf("gap %.4f calls %llu deleted %d\n", gap.longest, static_cast<unsigned long long>(gap.calls), deleted);
+        std::printf("gap %.4f calls %llu deleted %d\n", gap.longest,
+                    static_cast<unsigned long long>(gap.calls), deleted);
         return 0;
     } else {
         return 2;
@@ -279,8 +277,7 @@ int childMode(int argc, char** argv)
     return 0;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0)
         return childMode(argc, argv);
     if (argc < 2) {
@@ -293,8 +290,13 @@ int main(int argc, char** argv)
     const int folders = argc > 3 ? std::atoi(argv[3]) : 50;
     const std::string data = work + "/daten";
     generate(data, megabytes << 20, folders);
-    std::printf("data set: %zu MiB in %d folders of 100 files (%.0f MiB on disk)\n", megabytes, folders,
-                [&] { double t = 0; for (int f = 0; f < folders; ++f) t += folderBytes(data + "/ordner" + std::to_string(f)); return t / 1048576; }());
+    std::printf("data set: %zu MiB in %d folders of 100 files (%.0f MiB on disk)\n", megabytes,
+                folders, [&] {
+                    double t = 0;
+                    for (int f = 0; f < folders; ++f)
+                        t += folderBytes(data + "/ordner" + std::to_string(f));
+                    return t / 1048576;
+                }());
     std::printf("%-44s %12s %12s\n", "", "ours", "Info-ZIP");
 
     for (int level : {6, 9}) {
@@ -304,12 +306,14 @@ int main(int argc, char** argv)
         fs::create_directories(theirs);
         const double tOurs = seconds([&] {
             for (int f = 0; f < folders; ++f)
-                zipFolder(ours + "/" + std::to_string(f) + ".zip", data + "/ordner" + std::to_string(f), level);
+                zipFolder(ours + "/" + std::to_string(f) + ".zip",
+                          data + "/ordner" + std::to_string(f), level);
         });
         const double tTheirs = seconds([&] {
             for (int f = 0; f < folders; ++f)
-                run("cd " + data + "/ordner" + std::to_string(f) + " && zip -q -" + std::to_string(level) + " -n " +
-                    std::string(kStoreSuffixes) + " " + theirs + "/" + std::to_string(f) + ".zip *");
+                run("cd " + data + "/ordner" + std::to_string(f) + " && zip -q -" +
+                    std::to_string(level) + " -n " + std::string(kStoreSuffixes) + " " + theirs +
+                    "/" + std::to_string(f) + ".zip *");
         });
         row(("first backup, level " + std::to_string(level)).c_str(), tOurs, tTheirs);
         row(("archive size, level " + std::to_string(level)).c_str(), folderBytes(ours) / 1048576.0,
@@ -318,12 +322,13 @@ int main(int argc, char** argv)
 
     const double tNoChangeOurs = seconds([&] {
         for (int f = 0; f < folders; ++f)
-            zipFolder(work + "/ours6/" + std::to_string(f) + ".zip", data + "/ordner" + std::to_string(f), 6);
+            zipFolder(work + "/ours6/" + std::to_string(f) + ".zip",
+                      data + "/ordner" + std::to_string(f), 6);
     });
     const double tNoChangeTheirs = seconds([&] {
         for (int f = 0; f < folders; ++f)
-            run("cd " + data + "/ordner" + std::to_string(f) + " && zip -q -u -6 " + work + "/infozip6/" +
-                std::to_string(f) + ".zip * ; test $? -eq 0 -o $? -eq 12");
+            run("cd " + data + "/ordner" + std::to_string(f) + " && zip -q -u -6 " + work +
+                "/infozip6/" + std::to_string(f) + ".zip * ; test $? -eq 0 -o $? -eq 12");
     });
     row("run without changes", tNoChangeOurs, tNoChangeTheirs);
 
@@ -356,13 +361,15 @@ int main(int argc, char** argv)
         syncFile(bigTheirs);
         std::ofstream(data + "/ordner0/text0.txt", std::ios::app) << "geaendert\n";
         const double tOurs = seconds([&] { QibZipExec(&command); });
-        const double tTheirs = seconds([&] { run("cd " + data + " && zip -q -u -r -0 " + bigTheirs + " ."); });
+        const double tTheirs =
+            seconds([&] { run("cd " + data + " && zip -q -u -r -0 " + bigTheirs + " ."); });
         std::ofstream(data + "/ordner0/text0.txt", std::ios::app) << "noch einmal\n";
         const double tTheirsSynced = seconds([&] {
             run("cd " + data + " && zip -q -u -r -0 " + bigTheirs + " .");
             syncFile(bigTheirs);
         });
-        std::printf("one changed file in a %.0f MiB archive (ours syncs the new archive before the rename)\n",
+        std::printf("one changed file in a %.0f MiB archive (ours syncs the new archive before the "
+                    "rename)\n",
                     fs::file_size(big) / 1048576.0);
         row("  update", tOurs, tTheirs);
         row("  update, Info-ZIP followed by fsync", tOurs, tTheirsSynced);
@@ -370,18 +377,20 @@ int main(int argc, char** argv)
 
     const double tUnzipOurs = seconds([&] {
         for (int f = 0; f < folders; ++f)
-            unzipArchive(work + "/ours6/" + std::to_string(f) + ".zip", work + "/aus-ours/" + std::to_string(f));
+            unzipArchive(work + "/ours6/" + std::to_string(f) + ".zip",
+                         work + "/aus-ours/" + std::to_string(f));
     });
     const double tUnzipTheirs = seconds([&] {
         for (int f = 0; f < folders; ++f)
-            run("mkdir -p " + work + "/aus-infozip && unzip -q -o " + work + "/infozip6/" + std::to_string(f) + ".zip -d " + work + "/aus-infozip/" +
-                std::to_string(f));
+            run("mkdir -p " + work + "/aus-infozip && unzip -q -o " + work + "/infozip6/" +
+                std::to_string(f) + ".zip -d " + work + "/aus-infozip/" + std::to_string(f));
     });
     row("extraction (level 6 archives)", tUnzipOurs, tUnzipTheirs);
 
     fs::create_directories(work + "/peak");
-    std::printf("peak memory of a first backup at level 9: %.0f MiB\n",
-                peakMemoryMiB({"--zip-folders", data, work + "/peak", std::to_string(folders), "9"}));
+    std::printf(
+        "peak memory of a first backup at level 9: %.0f MiB\n",
+        peakMemoryMiB({"--zip-folders", data, work + "/peak", std::to_string(folders), "9"}));
     if (argc > 4 && std::string(argv[4]) == "big") {
         // A 6 GiB file (sparse, so quick to make) in one archive.
         const std::string bigFolder = work + "/riesig";

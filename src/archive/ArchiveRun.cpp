@@ -378,8 +378,7 @@ void ArchiveRun::ZipEngine1Progress(RunProgress kind, quint32 size) {
     case RunProgress::Bytes:
         StapelErledigt += size;
         if (StapelGesamt != 0)
-            View.pbArchiveDir(qRound(double(StapelErledigt) * 10000.0 / double(StapelGesamt)) +
-                              1);
+            View.pbArchiveDir(qRound(double(StapelErledigt) * 10000.0 / double(StapelGesamt)) + 1);
         break;
     case RunProgress::BatchEnd:
         View.pbArchiveDir(1);

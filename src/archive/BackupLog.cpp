@@ -6,7 +6,9 @@ namespace qib {
 
 namespace {
 
-QByteArray blanks(qsizetype n) { return QByteArray(std::max<qsizetype>(n, 0), ' '); }
+QByteArray blanks(qsizetype n) {
+    return QByteArray(std::max<qsizetype>(n, 0), ' ');
+}
 
 QByteArray boxzeile(qsizetype links, const QByteArray& text, qsizetype rechts) {
     return "##" + blanks(links) + text + blanks(rechts) + "##";

@@ -35,8 +35,8 @@ public:
     QList<Eintragsstand> Eintragsstaende() const override {
         QList<Eintragsstand> staende;
         for (const ZipDirEntry& entry : Engine.Entries())
-            staende.append({entry.FileName, entry.LocalHeaderOffset64, entry.CompressedSize64,
-                            entry.Crc32});
+            staende.append(
+                {entry.FileName, entry.LocalHeaderOffset64, entry.CompressedSize64, entry.Crc32});
         return staende;
     }
     void Password(const QByteArray& password) override { Engine.Password = password; }
@@ -129,8 +129,8 @@ RunEngine::RunEngine(FolderTree& tree, const TSonderregelListe& regeln, RunView&
     engine.OnMessage = [this](TZipEngine&, int ErrCode, const QByteArray& Message) {
         Adapter->meldung(ErrCode, Message);
     };
-    engine.OnPasswordError = [this](TZipEngine&, bool, QByteArray& NewPassword,
-                                    const QByteArray&, quint32& RepeatCount, TPasswordButton&) {
+    engine.OnPasswordError = [this](TZipEngine&, bool, QByteArray& NewPassword, const QByteArray&,
+                                    quint32& RepeatCount, TPasswordButton&) {
         Lauf_->ZipEngine1PasswordError(NewPassword, RepeatCount);
     };
 }

@@ -23,8 +23,8 @@ namespace qib {
 
 TfrmArchive::TfrmArchive(FolderTree& tree, const TSonderregelListe& regeln, Hinweise& notices,
                          QWidget* parent)
-    : QDialog(parent), lbDescrib_(new QLabel("Initialisiere...")),
-      lbActions_(new QLabel), pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
+    : QDialog(parent), lbDescrib_(new QLabel("Initialisiere...")), lbActions_(new QLabel),
+      pbArchiveDir_(new QProgressBar), pbArchiveEntire_(new QProgressBar),
       Button1_(new QPushButton("&Abbrechen")), Nachtrag(new QTimer(this)),
       Engine(tree, regeln, static_cast<RunView&>(*this), notices) {
     setObjectName("frmArchive");

@@ -25,9 +25,9 @@ void schreibe_benutzerdaten(IniDatei& ini, const QByteArray& konfigName, const B
                             const QLocale& locale) {
     ini.schreibe(konfigName, "TargetPath", daten.TargetPath);
     ini.schreibe(konfigName, "ExtractPath", daten.ExtractPath);
-    ini.schreibe(konfigName, "Password", daten.UnlesbaresPasswort.isEmpty()
-                                             ? passwort_verschluesseln(daten.Passwort)
-                                             : daten.UnlesbaresPasswort);
+    ini.schreibe(konfigName, "Password",
+                 daten.UnlesbaresPasswort.isEmpty() ? passwort_verschluesseln(daten.Passwort)
+                                                    : daten.UnlesbaresPasswort);
     ini.schreibe(konfigName, "LastUpdate", datum_zeit_text(daten.LastUpdate, locale));
     ini.schreibe(konfigName, "Verschluesselung", verschluesselung_text(daten.Verschluesselungsart));
     ini.schreibe(konfigName, "Pruefen", daten.Pruefen ? "1" : "0");

@@ -16,8 +16,8 @@ namespace qib {
 struct Benutzerdaten {
     QByteArray TargetPath;
     QByteArray ExtractPath;
-    QByteArray Passwort;      // plain
-    double LastUpdate = 0.0;  // days since 30.12.1899; -1.0: never check automatically
+    QByteArray Passwort;     // plain
+    double LastUpdate = 0.0; // days since 30.12.1899; -1.0: never check automatically
     Verschluesselung Verschluesselungsart = Verschluesselung::Zip;
     bool Pruefen = false;
     // The stored "Password" value as it stands when it cannot be decoded, else empty. It is

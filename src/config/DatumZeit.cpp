@@ -50,8 +50,8 @@ QByteArray datum_zeit_text(double wert, const QLocale& locale) {
 
 std::optional<double> datum_zeit_lesen(const QByteArray& text, const QLocale& locale) {
     const QString t = QString::fromUtf8(text).trimmed();
-    const QDateTime mitZeit = locale.toDateTime(
-        t, kurzes_datumsformat(locale) + ' ' + langes_zeitformat(locale));
+    const QDateTime mitZeit =
+        locale.toDateTime(t, kurzes_datumsformat(locale) + ' ' + langes_zeitformat(locale));
     if (mitZeit.isValid())
         return zu_tdatetime(mitZeit);
     const QDate nurDatum = locale.toDate(t, kurzes_datumsformat(locale));

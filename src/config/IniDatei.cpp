@@ -123,9 +123,8 @@ QList<QByteArray> IniDatei::abschnitte() const {
     QList<QByteArray> namen;
     for (const Zeile& z : Zeilen) {
         const auto name = abschnittsname(z.text);
-        if (name && std::none_of(namen.begin(), namen.end(), [&](const QByteArray& n) {
-                return gleich_ohne_fall(n, *name);
-            }))
+        if (name && std::none_of(namen.begin(), namen.end(),
+                                 [&](const QByteArray& n) { return gleich_ohne_fall(n, *name); }))
             namen.append(*name);
     }
     return namen;

@@ -132,8 +132,8 @@ bool neu_erstellen_erlaubt(const QByteArray& programmordner) {
     return !datei_existiert(einstellungsdatei(programmordner, windows_benutzer()));
 }
 
-bool konfiguration_wechseln_moeglich(const QByteArray& programmordner,
-                                     const QByteArray& konfigName, Hinweise& hinweise) {
+bool konfiguration_wechseln_moeglich(const QByteArray& programmordner, const QByteArray& konfigName,
+                                     Hinweise& hinweise) {
     // The active configuration may have no section yet (it was never saved): what counts is
     // another one to switch to.
     const QList<QByteArray> namen = konfigurationen_bereinigen(programmordner);

@@ -60,7 +60,7 @@ bool neu_erstellen_erlaubt(const QByteArray& programmordner);
 // The check of the switch command: prunes, then true (with the two notices of the coming
 // switch) when a configuration other than konfigName exists, else false with the notice that
 // there is none. The caller shows the notices.
-bool konfiguration_wechseln_moeglich(const QByteArray& programmordner,
-                                     const QByteArray& konfigName, Hinweise& hinweise);
+bool konfiguration_wechseln_moeglich(const QByteArray& programmordner, const QByteArray& konfigName,
+                                     Hinweise& hinweise);
 
 } // namespace qib

@@ -12,8 +12,9 @@ QByteArray schluessel(Laufart art) {
 
 QString beschreibung(Laufart art, const Laufbilanz& bilanz, const QLocale& locale) {
     const bool sichern = art == Laufart::Sicherung;
-    QString text = QString::fromUtf8(sichern ? "Letzte Sicherung: " : "Letzte Wiederherstellung: ") +
-                   locale.toString(bilanz.Ende, QLocale::ShortFormat) + ", ";
+    QString text =
+        QString::fromUtf8(sichern ? "Letzte Sicherung: " : "Letzte Wiederherstellung: ") +
+        locale.toString(bilanz.Ende, QLocale::ShortFormat) + ", ";
     // One archive per folder: a restore, too, restores folders.
     text += QString::fromUtf8(sichern ? "%1 Ordner gesichert" : "%1 Ordner wiederhergestellt")
                 .arg(bilanz.Gelungen);
@@ -28,10 +29,9 @@ QString beschreibung(Laufart art, const Laufbilanz& bilanz, const QLocale& local
 
 void schreibe_laufbilanz(IniDatei& ini, const QByteArray& konfigName, Laufart art,
                          const Laufbilanz& bilanz) {
-    const QByteArray wert = bilanz.Ende.toString(Qt::ISODate).toUtf8() + '|' +
-                            QByteArray::number(bilanz.Gelungen) + '|' +
-                            QByteArray::number(bilanz.Fehlgeschlagen) + '|' +
-                            (bilanz.Abgebrochen ? "1" : "0");
+    const QByteArray wert =
+        bilanz.Ende.toString(Qt::ISODate).toUtf8() + '|' + QByteArray::number(bilanz.Gelungen) +
+        '|' + QByteArray::number(bilanz.Fehlgeschlagen) + '|' + (bilanz.Abgebrochen ? "1" : "0");
     ini.schreibe(konfigName, schluessel(art), wert);
 }
 

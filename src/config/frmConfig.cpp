@@ -18,10 +18,11 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent) {
     setWindowTitle("QIB Archiver - Einstellungen laden");
 
     auto* gruppe = new QGroupBox(" Konfiguration auswählen ", this);
-    auto* text = new QLabel("Das Programm hat keine aktive Konfiguration gefunden. Sie können entweder "
-                            "eine bestehende Konfiguration auswählen oder eine Neue erstellen. "
-                            "Siehe auch Hilfe.",
-                            gruppe);
+    auto* text =
+        new QLabel("Das Programm hat keine aktive Konfiguration gefunden. Sie können entweder "
+                   "eine bestehende Konfiguration auswählen oder eine Neue erstellen. "
+                   "Siehe auch Hilfe.",
+                   gruppe);
     text->setWordWrap(true);
     lbHelp = new QLabel("<a href=\"erweitert_konfigurationen.htm\">Hilfe</a>", gruppe);
     lbHelp->setObjectName("lbHelp");

@@ -473,8 +473,8 @@ QWidget* TForm1::seite_optionen() {
     // Read back from the disk after writing: a damaged archive shows at once, not at the
     // restore that needs it.
     auto* pruefen = gruppe(" Prüfen ", seite);
-    cbVerifyArchives = benannt(new QCheckBox("Archive nach der Sicherung prüfen", pruefen),
-                               "cbVerifyArchives");
+    cbVerifyArchives =
+        benannt(new QCheckBox("Archive nach der Sicherung prüfen", pruefen), "cbVerifyArchives");
     (new QVBoxLayout(pruefen))->addWidget(cbVerifyArchives);
     spalte->addWidget(pruefen);
     spalte->addStretch(1);

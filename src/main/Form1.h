@@ -132,7 +132,7 @@ public:
     // Warns once when the target folder lies in a folder that is backed up: a run leaves it
     // out. Called when the target is set and when a folder is added.
     void ziel_pruefen();
-    void Button4Click();            // "..." of the restore base folder
+    void Button4Click(); // "..." of the restore base folder
     // On every change of cbWindowsStart, also when the start ticks it: writes or deletes the
     // autostart entry.
     void cbWindowsStartClick(bool angekreuzt);

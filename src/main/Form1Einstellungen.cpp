@@ -22,13 +22,15 @@ namespace qib {
 
 namespace {
 
-Hinweise& hinweise() { return *Fenster::aktuell().noticeForm; }
+Hinweise& hinweise() {
+    return *Fenster::aktuell().noticeForm;
+}
 
 } // namespace
 
 void TForm1::fehler_melden(const std::exception& fehler) {
-    Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, windowTitle(), QString::fromLocal8Bit(fehler.what()),
-                                 Knopf::Ok);
+    Dialogs::aktuell().nachricht(this, Nachrichtart::Fehler, windowTitle(),
+                                 QString::fromLocal8Bit(fehler.what()), Knopf::Ok);
 }
 
 Konfigurationslader TForm1::lader() {
@@ -81,7 +83,7 @@ void TForm1::fuelle_regellisten() {
 void TForm1::pruefe_regelverweise(TFolderSettings& e) {
     const Regelverweise verweise = qib::pruefe_regelverweise(Sonderregeln(), e, hinweise());
     const std::pair<QCheckBox*, QComboBox*> paare[] = {{cbArchiveOnly, comboArchiveOnly},
-                                                        {cbArchiveExclude, comboArchiveExclude}};
+                                                       {cbArchiveExclude, comboArchiveExclude}};
     const int indexe[] = {verweise.ArchiveOnly, verweise.ArchiveExclude};
     for (int i = 0; i < 2; ++i) {
         auto [kasten, liste] = paare[i];

@@ -1,16 +1,16 @@
 // The main window's folder tree commands and its folder page "Ordnereinstellungen".
 #include "main/Form1.h"
 
-#include "archive/ArchiveRun.h"
 #include "archive/Archivbenennung.h"
+#include "archive/ArchiveRun.h"
 #include "event/noticeForm.h"
 #include "main/Fenster.h"
-#include "main/frmWait.h"
-#include "wizard/frmWizard.h"
 #include "main/Ordnerseite.h"
+#include "main/frmWait.h"
 #include "platform/Dateisystem.h"
 #include "platform/Dialogs.h"
 #include "tree/FolderTreeModel.h"
+#include "wizard/frmWizard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,11 +29,10 @@ namespace {
 
 // The question before a folder leaves the tree, in the words of the program's other questions.
 QByteArray entfernen_frage(const QByteArray& pfad, bool unterordner, qsizetype archive) {
-    const QByteArray folge =
-        archive == 0   ? QByteArray("Es wird keine Sicherungsdatei gelöscht.")
-        : archive == 1 ? QByteArray("Dabei wird 1 Sicherungsdatei gelöscht.")
-                       : "Dabei werden " + QByteArray::number(archive) +
-                             " Sicherungsdateien gelöscht.";
+    const QByteArray folge = archive == 0   ? QByteArray("Es wird keine Sicherungsdatei gelöscht.")
+                             : archive == 1 ? QByteArray("Dabei wird 1 Sicherungsdatei gelöscht.")
+                                            : "Dabei werden " + QByteArray::number(archive) +
+                                                  " Sicherungsdateien gelöscht.";
     return "Wollen Sie wirklich den Ordner '" + pfad + "'" +
            (unterordner ? " mit allen Unterordnern" : "") + " aus der Liste entfernen?\r\r" + folge;
 }
@@ -138,9 +137,9 @@ void TForm1::ordner_entfernen() {
     const QByteArray pfad = benennung.ordnerpfad(knoten);
     if (Dialogs::aktuell().nachricht(
             this, Nachrichtart::Frage, windowTitle(),
-            QString::fromUtf8(entfernen_frage(
-                pfad.isEmpty() ? QByteArray(1, baum_.stil().trenner()) : pfad,
-                knoten->childCount() > 0, archive.size())),
+            QString::fromUtf8(
+                entfernen_frage(pfad.isEmpty() ? QByteArray(1, baum_.stil().trenner()) : pfad,
+                                knoten->childCount() > 0, archive.size())),
             Knopf::Ja | Knopf::Nein) != Knopf::Ja)
         return;
     for (const QByteArray& archiv : archive)

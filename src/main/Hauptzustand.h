@@ -10,10 +10,10 @@ namespace qib {
 // switch configurations. TForm1::zustand() gives it; the start without a display has its own.
 // The target and restore paths live here; the main window's line edits only show them.
 struct Hauptzustand {
-    QByteArray KonfigName;     // the active configuration
-    QByteArray Zielpfad;       // the target folder of the backups (edTargetPath)
-    QByteArray Basispfad;      // the base folder of a restore (edExtractBase)
-    QByteArray Passwort;       // the archive password in plain text; empty: none
+    QByteArray KonfigName; // the active configuration
+    QByteArray Zielpfad;   // the target folder of the backups (edTargetPath)
+    QByteArray Basispfad;  // the base folder of a restore (edExtractBase)
+    QByteArray Passwort;   // the archive password in plain text; empty: none
     // The stored password when it could not be deciphered (see Benutzerdaten); no backup runs
     // until a new password is set.
     QByteArray UnlesbaresPasswort;

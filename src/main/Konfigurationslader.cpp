@@ -18,17 +18,22 @@ namespace qib {
 
 namespace {
 
-QByteArray ini_pfad(const Hauptzustand& zustand) { return zustand.Programmordner + "user.ini"; }
+QByteArray ini_pfad(const Hauptzustand& zustand) {
+    return zustand.Programmordner + "user.ini";
+}
 
 } // namespace
 
-Konfigurationslader::Konfigurationslader(Konfigurationsteile teile, Hinweise& hinweise,
-                                         Haken haken)
+Konfigurationslader::Konfigurationslader(Konfigurationsteile teile, Hinweise& hinweise, Haken haken)
     : Teile(teile), Meldungen(hinweise), Hooks(std::move(haken)) {}
 
 RunConfig laufeinstellungen(const Hauptzustand& zustand) {
-    return {zustand.Zielpfad,   zustand.KonfigName,           zustand.Basispfad,
-            zustand.Passwort,   zustand.Verschluesselungsart, zustand.Pruefen,
+    return {zustand.Zielpfad,
+            zustand.KonfigName,
+            zustand.Basispfad,
+            zustand.Passwort,
+            zustand.Verschluesselungsart,
+            zustand.Pruefen,
             !zustand.UnlesbaresPasswort.isEmpty()};
 }
 
@@ -72,8 +77,8 @@ void Konfigurationslader::lade_benutzerdaten() {
     // before anything else is written.
     try {
         const IniDatei ini(ini_pfad(zustand));
-        const Benutzerdaten daten = lies_benutzerdaten(ini, zustand.KonfigName,
-                                                       zu_tdatetime(QDateTime::currentDateTime()));
+        const Benutzerdaten daten =
+            lies_benutzerdaten(ini, zustand.KonfigName, zu_tdatetime(QDateTime::currentDateTime()));
         zustand.Zielpfad = zielpfad(daten.TargetPath, Teile.stil);
         zustand.Basispfad = daten.ExtractPath;
         zustand.Passwort = daten.Passwort;
@@ -159,8 +164,8 @@ void Konfigurationslader::speichern(const Hintergrundwerte& hintergrund) {
         IniDatei ini(ini_pfad(zustand));
         schreibe_benutzerdaten(ini, zustand.KonfigName,
                                {zustand.Zielpfad, zustand.Basispfad, zustand.Passwort,
-                                zustand.LastUpdate, zustand.Verschluesselungsart,
-                                zustand.Pruefen, zustand.UnlesbaresPasswort});
+                                zustand.LastUpdate, zustand.Verschluesselungsart, zustand.Pruefen,
+                                zustand.UnlesbaresPasswort});
         ini.speichern();
 
         Teile.baumdatei.SaveTreeToFile(

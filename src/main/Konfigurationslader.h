@@ -49,8 +49,9 @@ public:
     bool laden();
 
     // Saves the registry values (with the background values given), user.ini (under the
-    // program folder's save lock), the settings file and the rules file. A failing step stops the save there and is reported: the files
-    // of the later steps keep their old content. Nothing is saved once NichtSpeichern is set.
+    // program folder's save lock), the settings file and the rules file. A failing step stops the
+    // save there and is reported: the files of the later steps keep their old content. Nothing is
+    // saved once NichtSpeichern is set.
     void speichern(const Hintergrundwerte& hintergrund);
 
     // The size of a node's record in the settings file.

@@ -8,8 +8,8 @@ QByteArray sicherungsordner(const QByteArray& gewaehlt, const PathStyle& stil) {
 
 QByteArray gewaehlter_ordner(const QByteArray& ziel, const PathStyle& stil) {
     const QByteArray ende = QByteArray("QIBSave") + stil.trenner();
-    if (ziel.endsWith(ende) && (ziel.size() == ende.size() ||
-                                ziel.at(ziel.size() - ende.size() - 1) == stil.trenner()))
+    if (ziel.endsWith(ende) &&
+        (ziel.size() == ende.size() || ziel.at(ziel.size() - ende.size() - 1) == stil.trenner()))
         return ziel.chopped(ende.size());
     return ziel;
 }

@@ -117,8 +117,8 @@ void TfrmSetPassword::setVerschluesselung(Verschluesselung verschluesselung) {
 }
 
 Passwortwahl TfrmSetPassword::wahl() const {
-    return {passwort(), cbStrongEncryption_->isChecked() ? Verschluesselung::Aes256
-                                                          : Verschluesselung::Zip};
+    return {passwort(),
+            cbStrongEncryption_->isChecked() ? Verschluesselung::Aes256 : Verschluesselung::Zip};
 }
 
 } // namespace qib

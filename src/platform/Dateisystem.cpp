@@ -269,7 +269,8 @@ namespace {
 
 // mkdir -p; an existing folder is fine, other failures show in the file creation after it.
 void ordner_anlegen(const QByteArray& ordner) {
-    for (qsizetype slash = ordner.indexOf('/', 1); slash >= 0; slash = ordner.indexOf('/', slash + 1))
+    for (qsizetype slash = ordner.indexOf('/', 1); slash >= 0;
+         slash = ordner.indexOf('/', slash + 1))
         ::mkdir(ordner.left(slash).constData(), 0777);
     ::mkdir(ordner.constData(), 0777);
 }

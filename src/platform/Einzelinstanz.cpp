@@ -46,7 +46,9 @@ Einzelinstanz::Einzelinstanz(const QByteArray& programmordner, QObject* eltern)
     Server.listen(Basis + ".socket");
 }
 
-Einzelinstanz::~Einzelinstanz() { Server.close(); }
+Einzelinstanz::~Einzelinstanz() {
+    Server.close();
+}
 
 bool Einzelinstanz::nach_vorne_bitten() const {
     const QDeadlineTimer frist(5000);
@@ -73,7 +75,6 @@ void Einzelinstanz::verbindung() {
         };
         connect(socket, &QLocalSocket::readyRead, this, lesen);
         lesen(); // the request may have arrived with the connection
-
     }
 }
 

@@ -12,9 +12,8 @@ void feste_groesse(QWidget& fenster, QSize mindestens) {
         layout->activate();
     const QSize hinweis = fenster.sizeHint();
     const int breite = qMax(mindestens.width(), hinweis.width());
-    const int hoehe = layout && layout->hasHeightForWidth()
-                          ? layout->totalHeightForWidth(breite)
-                          : hinweis.height();
+    const int hoehe = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(breite)
+                                                            : hinweis.height();
     fenster.setFixedSize(breite, qMax(mindestens.height(), hoehe));
 }
 

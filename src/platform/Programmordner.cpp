@@ -15,8 +15,7 @@ QByteArray Programmordner() {
         folder = Installation::programmverzeichnis();
     if (folder.isEmpty()) {
         const QString daten =
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-            "/QIBArchiver";
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/QIBArchiver";
         QDir().mkpath(daten);
         folder = QFile::encodeName(daten);
     }

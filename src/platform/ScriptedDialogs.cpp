@@ -48,7 +48,7 @@ bool ScriptedDialogs::ohne_warten(QDialog& dialog) {
 }
 
 std::optional<QByteArray> ScriptedDialogs::ordner_waehlen(QWidget*, const QString& titel,
-                                                         const QByteArray& anfang) {
+                                                          const QByteArray& anfang) {
     anfaenge_ << anfang;
     if (ordner_.empty()) {
         protokoll_ << "ordner (ungeplant): " + titel;

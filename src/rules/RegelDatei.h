@@ -36,7 +36,7 @@ public:
     void speicher_regeln(const QByteArray& pfad);
 
 private:
-    QByteArray DefekteDatei;   // path of the file the last load could not read
+    QByteArray DefekteDatei;     // path of the file the last load could not read
     QByteArray UnberuehrteDatei; // path of the file the last load found too long
 };
 

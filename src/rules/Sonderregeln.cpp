@@ -54,8 +54,8 @@ int regel_index(const TSonderregelListe& liste, const TFolderSettings& record, b
 
 namespace {
 
-int verweis_pruefen(const TSonderregelListe& liste, ShortString<38>& verweis,
-                    const char* hinweis, Hinweise& hinweise) {
+int verweis_pruefen(const TSonderregelListe& liste, ShortString<38>& verweis, const char* hinweis,
+                    Hinweise& hinweise) {
     if (verweis.isEmpty())
         return -1;
     const int index = liste.regel_index(verweis.text());

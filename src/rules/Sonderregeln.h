@@ -27,7 +27,9 @@ public:
     static constexpr int MaxAnzahl = 50;
 
     int anzahl() const { return Anzahl; }
-    const TSonderregel& operator[](int index) const { return Regeln.at(static_cast<size_t>(index)); }
+    const TSonderregel& operator[](int index) const {
+        return Regeln.at(static_cast<size_t>(index));
+    }
 
     // Appends a rule with a fresh Guid. False (nothing changes) when the list is full.
     bool hinzufuegen(const QByteArray& name, const QByteArray& regel);

@@ -21,11 +21,13 @@ TfrmEditList::TfrmEditList(QWidget* parent) : QDialog(parent) {
     auto* seite = new QWidget(seiten);
     seiten->addTab(seite, " Sonderregel bearbeiten ");
     auto* felder = new QVBoxLayout(seite);
-    felder->addWidget(new QLabel("Name der Regel: (z.B. Alle Dateien mit der Endung BAK und TMP)", seite));
+    felder->addWidget(
+        new QLabel("Name der Regel: (z.B. Alle Dateien mit der Endung BAK und TMP)", seite));
     edRegelName = new QLineEdit(seite);
     edRegelName->setObjectName("edRegelName");
     felder->addWidget(edRegelName);
-    felder->addWidget(new QLabel("Regel mit Wildcards, durch Semikolon getrennt (z.B. *.BAK;*.TMP)", seite));
+    felder->addWidget(
+        new QLabel("Regel mit Wildcards, durch Semikolon getrennt (z.B. *.BAK;*.TMP)", seite));
     edRegel = new QLineEdit(seite);
     edRegel->setObjectName("edRegel");
     felder->addWidget(edRegel);
@@ -61,8 +63,9 @@ void TfrmEditList::verbinden(const TSonderregelListe* regeln, Hinweise* hinweise
 
 void TfrmEditList::accept() {
     static const TSonderregelListe keine;
-    const auto hinweis = pruefe_regel_eingabe(Regeln ? *Regeln : keine, edRegelName->text().toUtf8(),
-                                              edRegel->text().toUtf8(), Bearbeitungsmodus);
+    const auto hinweis =
+        pruefe_regel_eingabe(Regeln ? *Regeln : keine, edRegelName->text().toUtf8(),
+                             edRegel->text().toUtf8(), Bearbeitungsmodus);
     if (hinweis) {
         if (Meldungen) {
             Meldungen->AddEvent(*hinweis, HinweisArt::Warnung);

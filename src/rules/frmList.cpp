@@ -3,8 +3,8 @@
 #include "event/Notices.h"
 #include "platform/Dialogs.h"
 #include "platform/Fenstergroesse.h"
-#include "rules/frmEditList.h"
 #include "rules/Sonderregeln.h"
+#include "rules/frmEditList.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -20,7 +20,8 @@ namespace qib {
 
 namespace {
 
-QPushButton* bildknopf(QWidget* eltern, const char* name, const char* hinweis, QStyle::StandardPixmap bild) {
+QPushButton* bildknopf(QWidget* eltern, const char* name, const char* hinweis,
+                       QStyle::StandardPixmap bild) {
     auto* knopf = new QPushButton(QApplication::style()->standardIcon(bild), QString(), eltern);
     knopf->setObjectName(name);
     knopf->setToolTip(hinweis);
@@ -136,7 +137,8 @@ void TfrmList::bearbeiten() {
     Editor->edRegel->setText(QString::fromUtf8((*Regeln)[index].Regel));
     if (Dialogs::aktuell().modal(*Editor) != QDialog::Accepted)
         return;
-    Regeln->bearbeiten(index, Editor->edRegelName->text().toUtf8(), Editor->edRegel->text().toUtf8());
+    Regeln->bearbeiten(index, Editor->edRegelName->text().toUtf8(),
+                       Editor->edRegel->text().toUtf8());
     zeile_fuellen(index);
     if (RegelnGeaendert)
         RegelnGeaendert();

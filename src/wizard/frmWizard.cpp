@@ -1,9 +1,9 @@
 #include "wizard/frmWizard.h"
 
 #include "main/Form1.h"
+#include "main/Zielordner.h"
 #include "main/frmWait.h"
 #include "platform/Dialogs.h"
-#include "main/Zielordner.h"
 #include "wizard/Assistent.h"
 
 #include <QApplication>
@@ -280,8 +280,8 @@ void TfrmWizard::btnSaveDirClick() {
 void TfrmWizard::btnTargetClick() {
     const PathStyle& stil = Form1 ? Form1->baum().stil() : PathStyle::dieses_system();
     if (const auto ordner = Dialogs::aktuell().ordner_waehlen(
-            this, "Bitte wählen Sie ein Verzeichnis aus:",
-            gewaehlter_ordner(edTarget->pfad(), stil))) {
+            this,
+            "Bitte wählen Sie ein Verzeichnis aus:", gewaehlter_ordner(edTarget->pfad(), stil))) {
         edTarget->setPfad(ziel_mit_qibsave(*ordner, stil));
     }
 }
@@ -292,8 +292,7 @@ void TfrmWizard::edTargetChange() {
 
 void TfrmWizard::WizardNext(int index, bool& allowchange) {
     if (index == 2 && Form1 && Hinweise_)
-        allowchange =
-            quelle_pruefen(edSaveDir->pfad(), Form1->baum().dateisystem(), *Hinweise_);
+        allowchange = quelle_pruefen(edSaveDir->pfad(), Form1->baum().dateisystem(), *Hinweise_);
 }
 
 void TfrmWizard::WizardFinish() {

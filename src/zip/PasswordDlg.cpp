@@ -33,8 +33,7 @@ constexpr ButtonSpec kButtons[] = {
 
 TPasswordDlg::TPasswordDlg(const QByteArray& prompt, const QList<TPasswordButton>& buttons,
                            QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      edit_(new QLineEdit(this)) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), edit_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("TPasswordDlg"));
     setWindowTitle(QString::fromUtf8(ZipMessages::text(ZipMessageId::PasswordTitle)));
     QFont bold(QStringLiteral("Arial"));

@@ -8,9 +8,9 @@
 #include <ZipRecords.h>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qib {
 namespace {
@@ -61,7 +61,9 @@ void TZipEngine::setZipFileName(const QByteArray& name) {
     ReadDirectory();
 }
 
-void TZipEngine::setPasswordReqCount(quint32 count) { passwordReqCount_ = std::min<quint32>(count, 15); }
+void TZipEngine::setPasswordReqCount(quint32 count) {
+    passwordReqCount_ = std::min<quint32>(count, 15);
+}
 
 void TZipEngine::setMinZipLibVers(int version) {
     if (version >= 172)
@@ -98,8 +100,8 @@ void TZipEngine::setExtAddStoreSuffixes(const QByteArray& suffixes) {
 }
 
 QByteArray TZipEngine::storeSuffixText() const {
-    static constexpr const char* kSuffixes[] = {"gif", "png", "z",   "zip", "zoo",  "arc",
-                                                "lzh", "arj", "taz", "tgz", "lha",  "rar",
+    static constexpr const char* kSuffixes[] = {"gif", "png", "z",   "zip",  "zoo", "arc",
+                                                "lzh", "arj", "taz", "tgz",  "lha", "rar",
                                                 "ace", "cab", "gz",  "gzip", "jar", "exe"};
     QByteArray text;
     for (int bit = 0; bit < 18; ++bit)
@@ -211,8 +213,7 @@ bool TZipEngine::readEndRecordQuiet(bool& multiPart) {
 
 // --- Operations -------------------------------------------------------------------------------
 
-template <typename Body>
-int TZipEngine::runOperation(Body body) {
+template <typename Body> int TZipEngine::runOperation(Body body) {
     if (operationActive_ || zipLibBusy_ || unzipLibBusy_)
         return -255;
     operationActive_ = true;
@@ -224,9 +225,15 @@ int TZipEngine::runOperation(Body body) {
     return lastErrorCode_;
 }
 
-int TZipEngine::AddFiles() { return runOperation([this] { runAddFiles(); }); }
-int TZipEngine::DeleteEntries() { return runOperation([this] { runDeleteEntries(); }); }
-int TZipEngine::ExtractFiles() { return runOperation([this] { runExtractFiles(); }); }
+int TZipEngine::AddFiles() {
+    return runOperation([this] { runAddFiles(); });
+}
+int TZipEngine::DeleteEntries() {
+    return runOperation([this] { runDeleteEntries(); });
+}
+int TZipEngine::ExtractFiles() {
+    return runOperation([this] { runExtractFiles(); });
+}
 
 // Loads the library unless it is loaded already; false when it cannot be loaded (reported).
 bool TZipEngine::ensureLoaded(ZipLibrary& library, bool& loadedHere) {
@@ -252,8 +259,8 @@ int TZipEngine::loadForOperation(ZipLibrary& library, int minVersion, bool& load
         return 0;
     }
     if (Verbose)
-        reportInfo(QByteArray("Loaded ") + (&kind == &kQibZip ? "QibZip" : "QibUnz") +
-                   " ver: " + QByteArray::number(library.version()) + " from " + library.modulePath());
+        reportInfo(QByteArray("Loaded ") + (&kind == &kQibZip ? "QibZip" : "QibUnz") + " ver: " +
+                   QByteArray::number(library.version()) + " from " + library.modulePath());
     return library.version();
 }
 
@@ -495,7 +502,8 @@ void TZipEngine::handleCallback(CallbackRecord& record) {
             lastLibraryCode_ = record.ErrorCode;
         }
         if (OnExtractSkipped)
-            OnExtractSkipped(*this, text, UnZipSkipTypes(int(record.Size & 0xFF) - 1), record.ErrorCode);
+            OnExtractSkipped(*this, text, UnZipSkipTypes(int(record.Size & 0xFF) - 1),
+                             record.ErrorCode);
         break;
     default: // entry comments, memory streams and extra data are not used here
         break;
@@ -511,7 +519,9 @@ void TZipEngine::handleLibraryMessage(const CallbackRecord& record, const QByteA
         // A fault of the library itself ends the operation as an exception out of it would;
         // the user reads it so, followed by the library's own words.
         if (lastErrorCode_ == QIB_ERR_INTERNAL)
-            lastMessage_ = ZipMessages::text(record.IsZipAction != 0 ? ZipMessageId::ZipFatal : ZipMessageId::UnzFatal) + ' ' + text;
+            lastMessage_ = ZipMessages::text(record.IsZipAction != 0 ? ZipMessageId::ZipFatal
+                                                                     : ZipMessageId::UnzFatal) +
+                           ' ' + text;
         lastLibraryCode_ = record.ErrorCode;
     }
     if (OnMessage)

@@ -104,15 +104,18 @@ class TZipEngine;
 using TNotifyEvent = std::function<void(TZipEngine& Sender)>;
 using TProgressEvent = std::function<void(TZipEngine& Sender, ProgressType ProgrType,
                                           const QByteArray& Filename, quint32 FileSize)>;
-using TMessageEvent = std::function<void(TZipEngine& Sender, int ErrCode, const QByteArray& Message)>;
+using TMessageEvent =
+    std::function<void(TZipEngine& Sender, int ErrCode, const QByteArray& Message)>;
 using TPasswordErrorEvent =
     std::function<void(TZipEngine& Sender, bool IsZipAction, QByteArray& NewPassword,
                        const QByteArray& ForFile, quint32& RepeatCount, TPasswordButton& Action)>;
-using TNewNameEvent = std::function<void(TZipEngine& Sender, int SeqNo, const ZipDirEntry& ZipEntry)>;
+using TNewNameEvent =
+    std::function<void(TZipEngine& Sender, int SeqNo, const ZipDirEntry& ZipEntry)>;
 using TSetNewNameEvent =
     std::function<void(TZipEngine& Sender, QByteArray& OldFileName, bool& IsChanged)>;
-using TCRC32ErrorEvent = std::function<void(TZipEngine& Sender, const QByteArray& ForFile,
-                                            quint32 FoundCRC, quint32 ExpectedCRC, bool& DoExtract)>;
+using TCRC32ErrorEvent =
+    std::function<void(TZipEngine& Sender, const QByteArray& ForFile, quint32 FoundCRC,
+                       quint32 ExpectedCRC, bool& DoExtract)>;
 using TExtractOverwriteEvent = std::function<void(TZipEngine& Sender, const QByteArray& ForFile,
                                                   bool IsOlder, bool& DoOverwrite, int DirIndex)>;
 using TExtractSkippedEvent = std::function<void(TZipEngine& Sender, const QByteArray& ForFile,
@@ -223,8 +226,7 @@ public:
     QByteArray storeSuffixText() const;
 
 private:
-    template <typename Body>
-    int runOperation(Body body);
+    template <typename Body> int runOperation(Body body);
     void runAddFiles();
     void runDeleteEntries();
     void runExtractFiles();

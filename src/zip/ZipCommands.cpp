@@ -7,12 +7,15 @@
 namespace qib {
 namespace {
 
-constexpr int32_t flag(bool value) { return value ? -1 : 0; }
-constexpr uint16_t flag16(bool value) { return value ? 0xFFFF : 0; }
+constexpr int32_t flag(bool value) {
+    return value ? -1 : 0;
+}
+constexpr uint16_t flag16(bool value) {
+    return value ? 0xFFFF : 0;
+}
 
 // The head both commands share: who calls, with which library version and callback.
-template <typename Command>
-void fillHead(Command& c, TZipEngine& engine, int version) {
+template <typename Command> void fillHead(Command& c, TZipEngine& engine, int version) {
     c.OwnerWindow = engine.Unattended ? nullptr : engine.OwnerWindow;
     c.Caller = &engine;
     c.Version = version;
@@ -72,8 +75,8 @@ ZipCommandBuilder::ZipCommandBuilder(TZipEngine& engine, int version, bool delet
     c.NoDirEntries = flag(!options.testFlag(AddSeparateDirs));
     c.AddFromDate = flag(options.testFlag(AddFromDate));
     c.CompLevel = engine.AddCompLevel;
-    c.EncryptMethod = engine.EncryptMethod == TEncryptMethod::Aes256 ? QIB_ENCRYPT_AES256
-                                                                     : QIB_ENCRYPT_CLASSIC;
+    c.EncryptMethod =
+        engine.EncryptMethod == TEncryptMethod::Aes256 ? QIB_ENCRYPT_AES256 : QIB_ENCRYPT_CLASSIC;
     c.NoDirNames = flag(!options.testFlag(AddDirNames));
     c.RecurseDirs = flag16(options.testFlag(AddRecurseDirs));
     c.NotSafe = flag(!options.testFlag(AddSafe));

@@ -18,8 +18,8 @@ QByteArray fullPath(const QByteArray& path);
 // Owns every text and array a command points to, for the time of one library call.
 class CommandTexts {
 public:
-    const char* keep(const QByteArray& text);         // always a text, maybe empty
-    const char* keepOrNull(const QByteArray& text);   // 0 for an empty text
+    const char* keep(const QByteArray& text);       // always a text, maybe empty
+    const char* keepOrNull(const QByteArray& text); // 0 for an empty text
 
 private:
     std::vector<QByteArray> texts_;

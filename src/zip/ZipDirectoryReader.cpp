@@ -96,7 +96,7 @@ bool ZipDirectoryReader::ReadEndRecord(bool strict) {
     auto takeRecord = [this](const char* record) {
         const ziplib::EndRecordFields fields = ziplib::parseEndRecord(bytes(record));
         end_ = ZipEndRecord{fields.thisDisk,    fields.centralDisk,   fields.entryCount,
-                             fields.centralSize, fields.centralOffset, fields.commentLength};
+                            fields.centralSize, fields.centralOffset, fields.commentLength};
         readZip64(end_, EndRecordPosition);
     };
 
@@ -206,9 +206,8 @@ void ZipDirectoryReader::ReadCentralDirectory(TCodePage codePage, bool useDirOnl
     if (end_.CentralDisk != end_.ThisDisk)
         throw EZipEngine(ZipMessageId::FileNotFound, true);
 
-    ComputedOffset = end_.CentralSize <= quint64(centralEnd_)
-                         ? centralEnd_ - qint64(end_.CentralSize)
-                         : -1;
+    ComputedOffset =
+        end_.CentralSize <= quint64(centralEnd_) ? centralEnd_ - qint64(end_.CentralSize) : -1;
     DataStart = AdjustedFileSize == kEndRecordSize ? 0 : AdjustedFileSize;
     if (ComputedOffset < 0 || quint64(ComputedOffset) != end_.CentralOffset) {
         StructureWarning = true;
@@ -301,8 +300,8 @@ int ZipDirectoryReader::partNumberFromName(const QByteArray& fileName) {
     const qsizetype dot = name.lastIndexOf('.');
     const qsizetype stemEnd = dot < 0 ? name.size() : dot;
     bool ok = false;
-    const int number = name.mid(std::max<qsizetype>(0, stemEnd - 3), std::min<qsizetype>(3, stemEnd))
-                           .toInt(&ok);
+    const int number =
+        name.mid(std::max<qsizetype>(0, stemEnd - 3), std::min<qsizetype>(3, stemEnd)).toInt(&ok);
     return ok ? number : 0;
 }
 

@@ -46,8 +46,7 @@ public:
     const QByteArray& modulePath() const { return modulePath_; }
     const ZipLibraryKind& kind() const { return kind_; }
 
-    template <typename Function>
-    Function exec() const { return reinterpret_cast<Function>(exec_); }
+    template <typename Function> Function exec() const { return reinterpret_cast<Function>(exec_); }
 
 private:
     QByteArray candidate(const QByteArray& libDirectory) const;

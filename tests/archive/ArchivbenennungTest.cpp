@@ -124,8 +124,8 @@ TEST(Archivbenennung, ListingSkipsFoldersNotBackedUpButNotTheirChildren) {
     briefe->Daten.InheritSettings = 0;
     kind(baum, briefe, "Alt", "01.zip"); // inherits from Briefe
     FolderNode* ohne = kind(baum, daten, "Temp");
-    ohne->Daten.InheritSettings = 1;     // inherits NoArchive from daten
-    kind(baum, ohne, "");                // no caption: never listed
+    ohne->Daten.InheritSettings = 1; // inherits NoArchive from daten
+    kind(baum, ohne, "");            // no caption: never listed
     const Archivbenennung namen(baum, "/z/", "U");
     QList<QByteArray> liste;
     namen.baum_auflisten(baum.topLevel().front().get(), liste, 0, true);

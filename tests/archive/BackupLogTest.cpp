@@ -26,11 +26,11 @@ TEST(BackupLog, TheNameIsCentred) {
         QByteArray name;
         qsizetype links, rechts;
     } const faelle[] = {
-        {"SingleUser", 29, 30},         // ten characters: 29 blanks before, 30 after
+        {"SingleUser", 29, 30}, // ten characters: 29 blanks before, 30 after
         {"", 34, 35},
-        {"M\xc3\xbcller", 31, 32},      // six characters in seven UTF-8 bytes
+        {"M\xc3\xbcller", 31, 32}, // six characters in seven UTF-8 bytes
         {QByteArray(69, 'x'), 0, 0},
-        {QByteArray(70, 'x'), 0, 0},    // too long: no blanks, the line grows
+        {QByteArray(70, 'x'), 0, 0}, // too long: no blanks, the line grows
     };
     for (const auto& f : faelle) {
         const QByteArray zeile = namenszeile(f.name);

@@ -2,13 +2,13 @@
 // and "&Wiederherstellen", the questions of "Aufräumen" and "Löschen", and the password
 // button's change procedure with its deletion of all archives.
 
-#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "config/IniDatei.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/frmSetPassword.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/RunFixture.h"
 #include "zip/TZipEngine.h"
 
 #include <QLabel>
@@ -52,7 +52,8 @@ TEST_F(RunCommands, ArchivierenWithoutFolderAndTargetShowsBothNoticesAndNoRun) {
     ASSERT_EQ(dialoge.protokoll().size(), 1);
     const QString gezeigt = dialoge.protokoll().front();
     EXPECT_TRUE(gezeigt.startsWith("modal (ungeplant): noticeForm")) << gezeigt.toStdString();
-    EXPECT_TRUE(gezeigt.contains(zeile("[1] Sie haben keine Verzeichnisse zum Sichern ausgewählt.")));
+    EXPECT_TRUE(
+        gezeigt.contains(zeile("[1] Sie haben keine Verzeichnisse zum Sichern ausgewählt.")));
     EXPECT_TRUE(gezeigt.contains(zeile("[1] Sie haben kein Zielverzeichnis ausgewählt.")));
     EXPECT_EQ(form.zustand().Abschaltmodus, 0);
 }
@@ -73,7 +74,8 @@ TEST_F(RunCommands, LoeschenAsksThenDeletesEveryArchiveOfTheTree) {
     form.Button3->click();
     EXPECT_FALSE(existiert(archiv));
     EXPECT_EQ(dialoge.protokoll(),
-              QStringList(2, "nachricht: " + zeile("Wollen Sie wirklich alle Sicherungsdateien löschen?")));
+              QStringList(2, "nachricht: " +
+                                 zeile("Wollen Sie wirklich alle Sicherungsdateien löschen?")));
 }
 
 TEST_F(RunCommands, PasswordButtonChangesThePasswordAndDeletesTheArchives) {
@@ -150,4 +152,3 @@ TEST_F(RunCommands, TheStatusLineTellsHowTheLastBackupAndRestoreEnded) {
 }
 
 } // namespace
-

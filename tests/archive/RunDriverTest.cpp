@@ -2,8 +2,8 @@
 // cancel answers, the end-of-run notices (failures included), the walks and their skips.
 
 #include "archive/ArchiveRun.h"
-#include "support/RunFixture.h"
 #include "platform/Dateisystem.h"
+#include "support/RunFixture.h"
 
 #include <QHash>
 #include <QProcess>
@@ -394,11 +394,11 @@ void entfernen(const QByteArray& pfad) {
 TEST_F(RunDriver, CleanupKeepsFoldersOfDrivesAndSharesThatAreNotMounted) {
     struct Fall {
         const char* name;
-        const char* ordner;   // below Daten; the last folder is backed up
-        const char* weg;      // deleted below Daten before the cleanup
-        bool fstab;           // fstab names the first folder
-        bool eingehaengt;     // the mount table names the first folder at cleanup time
-        const char* hinweis;  // the folder the notice names, below Daten; "" for none
+        const char* ordner;  // below Daten; the last folder is backed up
+        const char* weg;     // deleted below Daten before the cleanup
+        bool fstab;          // fstab names the first folder
+        bool eingehaengt;    // the mount table names the first folder at cleanup time
+        const char* hinweis; // the folder the notice names, below Daten; "" for none
     };
     const Fall faelle[] = {
         {"UnpluggedStickTakesItsFolderAlong", "media/USB Stick/Fotos", "media/USB Stick", false,
@@ -431,9 +431,8 @@ TEST_F(RunDriver, CleanupKeepsFoldersOfDrivesAndSharesThatAreNotMounted) {
             Einhaengungen::eintragen(e.fstab, {erster});
         const QByteArray medium = r.daten + "/media/" + QByteArray(f.ordner).split('/').value(1);
         if (f.eingehaengt)
-            Einhaengungen::eintragen(e.tabelle, {QByteArray(f.ordner).startsWith("media/")
-                                                     ? medium
-                                                     : erster});
+            Einhaengungen::eintragen(e.tabelle,
+                                     {QByteArray(f.ordner).startsWith("media/") ? medium : erster});
         entfernen(r.daten + "/" + f.weg);
         run.Modus = Laufmodus::Aufraeumen;
         run.ausfuehren({r.ziel, "Test", {}, {}});
@@ -525,9 +524,13 @@ TEST_F(RunDriver, CleanupListsEntriesWhoseFileIsGone) {
 }
 
 // File names that are ordinary on this platform but were once taken apart at ":" or "\\".
-const QByteArray besondereNamen[] = {
-    "Treffen 10:30.txt", "a\\b.txt", "  mit Blanks  .txt", "Übergrößen-Maß.txt",
-    "roh-\xff\xfe-bytes.txt", "-fängt mit Strich an", "c:d\\e:f"};
+const QByteArray besondereNamen[] = {"Treffen 10:30.txt",
+                                     "a\\b.txt",
+                                     "  mit Blanks  .txt",
+                                     "Übergrößen-Maß.txt",
+                                     "roh-\xff\xfe-bytes.txt",
+                                     "-fängt mit Strich an",
+                                     "c:d\\e:f"};
 
 TEST_F(RunDriver, CleanupComparesNamesByTheSeparatorOfThePathStyleOnly) {
     FolderNode* a = o.ordner("A");
@@ -547,8 +550,8 @@ TEST_F(RunDriver, CleanupComparesNamesByTheSeparatorOfThePathStyleOnly) {
 }
 
 TEST_F(RunDriver, RestoreTakesOnlyQibArchivesAndStopsExtractingAfterAWrongPassword) {
-    for (const char* name : {"qib_(A)_x00.zip", "QIB_(B)_x00.zip", "log_x.txt", "qib_(C)_x01.zip",
-                             "qib_(D)_x02.zip"})
+    for (const char* name :
+         {"qib_(A)_x00.zip", "QIB_(B)_x00.zip", "log_x.txt", "qib_(C)_x01.zip", "qib_(D)_x02.zip"})
         datei_schreiben(o.ziel + name, "zip");
     o.ordner("A");
     zip.WaehrendDesLaufs = [&] {

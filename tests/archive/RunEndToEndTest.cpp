@@ -2,11 +2,11 @@
 // under the offscreen platform and scripted answers. Archives are checked with Python's
 // zipfile and Info-ZIP's unzip, never against golden bytes.
 
-#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "password/frmPassReq.h"
 #include "platform/Einhaengepunkte.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/RunFixture.h"
 #include "zip/TZipEngine.h"
 
 #include <QCoreApplication>
@@ -14,10 +14,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QPushButton>
-#include <QTimer>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -165,12 +165,12 @@ TEST_F(RunEndToEnd, BackupNamesArchivesUpdatesOnlyWhatChangedAndKeepsUnchangedAr
     datei_schreiben(o.daten + "/A/eins.txt", "eins, geändert");
     datei_schreiben(o.daten + "/A/vier.txt", "vier");
     sichern();
-    EXPECT_EQ(zip_namen(archiv(a)), (QList<QByteArray>{gespeichert("A/eins.txt"),
-                                                       gespeichert("A/vier.txt"),
-                                                       gespeichert("A/zwei.txt")}));
+    EXPECT_EQ(zip_namen(archiv(a)),
+              (QList<QByteArray>{gespeichert("A/eins.txt"), gespeichert("A/vier.txt"),
+                                 gespeichert("A/zwei.txt")}));
     QProcess unzip;
-    unzip.start("unzip", {"-p", QString::fromUtf8(archiv(a)),
-                          QString::fromUtf8(gespeichert("A/eins.txt"))});
+    unzip.start("unzip",
+                {"-p", QString::fromUtf8(archiv(a)), QString::fromUtf8(gespeichert("A/eins.txt"))});
     unzip.waitForFinished(30000);
     EXPECT_EQ(unzip.readAllStandardOutput(), "eins, geändert");
     EXPECT_EQ(datei_lesen(archiv(b)), vorherB);
@@ -455,9 +455,9 @@ TEST_F(RunEndToEnd, CleanupRemovesGoneFilesArchivesAndNodes) {
 // are files like any other: a cleanup after deleting one file keeps every other one, and a
 // restore brings them back byte for byte.
 TEST_F(RunEndToEnd, CleanupKeepsEveryFileThatExistsWhateverItsNameAndRestoreBringsThemBack) {
-    const QByteArray namen[] = {"Treffen 10:30.txt", "a\\b.txt",      "  mit Blanks  .txt",
+    const QByteArray namen[] = {"Treffen 10:30.txt",  "a\\b.txt",         "  mit Blanks  .txt",
                                 "Übergrößen-Maß.txt", "roh-\xff\xfe.txt", "-fängt mit Strich an",
-                                "c:d\\e:f",        "geht weg.txt"};
+                                "c:d\\e:f",           "geht weg.txt"};
     FolderNode* a = o.ordner("A");
     for (const QByteArray& name : namen)
         datei_schreiben(o.daten + "/A/" + name, "Inhalt von " + name);
@@ -569,7 +569,8 @@ TEST_F(RunEndToEnd, AnUnreadableArchiveOrAFullDiskEndsWithFailureNotices) {
     for (const Hinweis& h : hinweise.gezeigt())
         texte.append(h.Text);
     ASSERT_FALSE(texte.isEmpty());
-    EXPECT_TRUE(texte.first().startsWith("Fehler bei " + o.daten + "/B: ")) << texte.first().constData();
+    EXPECT_TRUE(texte.first().startsWith("Fehler bei " + o.daten + "/B: "))
+        << texte.first().constData();
     EXPECT_TRUE(fenster.Lauf().fehlgeschlagen());
 }
 

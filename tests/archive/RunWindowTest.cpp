@@ -1,10 +1,10 @@
 // Guards the run window itself: its controls, the start at activation and the self-posted
 // close, the cancel dialog's text and answers while a run is going, the shortened paths.
 
-#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "password/frmPassReq.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/RunFixture.h"
 #include "zip/TZipEngine.h"
 
 #include <QApplication>
@@ -34,10 +34,7 @@ struct RunWindow : ::testing::Test {
         fenster.frmPassReq = &passReq;
         fenster.Einstellungen = [this] { return RunConfig{o.ziel, "Test", {}, {}}; };
     }
-    template <typename T>
-    T* kind(const char* name) {
-        return fenster.findChild<T*>(name);
-    }
+    template <typename T> T* kind(const char* name) { return fenster.findChild<T*>(name); }
     // A cleanup run, which needs no zip library for folders without archives.
     void aufraeumen() {
         fenster.Lauf().Modus = Laufmodus::Aufraeumen;
@@ -82,8 +79,8 @@ TEST_F(RunWindow, ShowsItsControlsAsDesigned) {
     const TZipEngine& engine = fenster.ZipEngine1();
     EXPECT_TRUE(engine.Unattended);
     EXPECT_EQ(engine.PasswordReqCount(), 2u);
-    EXPECT_EQ(engine.AddOptions, TAddOptions(AddDirNames) | AddUpdate | AddHiddenFiles |
-                                     AddSeparateDirs);
+    EXPECT_EQ(engine.AddOptions,
+              TAddOptions(AddDirNames) | AddUpdate | AddHiddenFiles | AddSeparateDirs);
     EXPECT_EQ(engine.ExtrOptions, TExtrOptions(ExtrDirNames));
     EXPECT_EQ(engine.storeSuffixText(),
               ".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:.jar");
@@ -112,7 +109,8 @@ TEST_F(RunWindow, CancelDialogAsksWithItsExactTextAndItsAnswerStopsTheRun) {
         Knopf antwort;
         bool abgebrochen;
     };
-    for (const Fall f : {Fall{Knopf::Abbrechen, false}, Fall{Knopf::Nein, true}, Fall{Knopf::Ja, true}}) {
+    for (const Fall f :
+         {Fall{Knopf::Abbrechen, false}, Fall{Knopf::Nein, true}, Fall{Knopf::Ja, true}}) {
         dialogs.protokoll_leeren();
         hinweise = HinweisListe();
         dialogs.antwort(f.antwort);
@@ -126,8 +124,9 @@ TEST_F(RunWindow, CancelDialogAsksWithItsExactTextAndItsAnswerStopsTheRun) {
         ASSERT_EQ(hinweise.gezeigt().size(), 1);
         EXPECT_EQ(hinweise.gezeigt().front().Text, ende);
     }
-    EXPECT_TRUE(QByteArray(TfrmArchive::AbbruchFrage).startsWith("Wollen Sie den Vorgang SOFORT "
-                                                                 "abbrechen?\r\rWenn Sie"));
+    EXPECT_TRUE(QByteArray(TfrmArchive::AbbruchFrage)
+                    .startsWith("Wollen Sie den Vorgang SOFORT "
+                                "abbrechen?\r\rWenn Sie"));
 }
 
 TEST_F(RunWindow, LongPathsAreShortenedInTheMiddleTo280Pixels) {

@@ -6,11 +6,11 @@
 #include "background/TrayIcon.h"
 #include "background/frmBackClose.h"
 #include "background/frmBackground.h"
-#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/TempOrdner.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

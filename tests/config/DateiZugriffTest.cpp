@@ -151,12 +151,12 @@ TEST_F(DateiZugriffTest, AFailedWriteThrowsAndLeavesNothingBehind) {
 TEST_F(DateiZugriffTest, TheNextSaveRemovesTheTemporaryFileOfASaveThatWasKilled) {
     const QByteArray pfad = ordner + "log_Test.txt";
     for (const char* name : {"log_Test.txt.qibtmp-Ab12Cd", "log_Test.txt.backup",
-                                   "log_Test.txt.qibtmp-zu_lang", "user.ini.qibtmp-Ab12Cd"})
+                             "log_Test.txt.qibtmp-zu_lang", "user.ini.qibtmp-Ab12Cd"})
         qib::schreibe_datei_atomar(ordner + name, "x");
     qib::schreibe_datei_atomar(pfad, "neu");
-    EXPECT_EQ(eintraege(), (QList<QByteArray>{"log_Test.txt", "log_Test.txt.backup",
-                                              "log_Test.txt.qibtmp-zu_lang",
-                                              "user.ini.qibtmp-Ab12Cd"}));
+    EXPECT_EQ(eintraege(),
+              (QList<QByteArray>{"log_Test.txt", "log_Test.txt.backup",
+                                 "log_Test.txt.qibtmp-zu_lang", "user.ini.qibtmp-Ab12Cd"}));
 }
 
 TEST_F(DateiZugriffTest, SetsADamagedFileAside) {

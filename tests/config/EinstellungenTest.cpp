@@ -3,24 +3,24 @@
 // program folder with the chooser and the switch command, and the folder page's rule
 // references follow the rule list.
 #include "config/DateiZugriff.h"
-#include "config/frmConfig.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
-#include "support/TempOrdner.h"
+#include "config/frmConfig.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "password/GespeichertesPasswort.h"
 #include "platform/Registry.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/TempOrdner.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,8 +40,12 @@ protected:
         qputenv("QIB_PROGRAMMORDNER", programmordnerVorher);
         QSettings("Morvane", "QIBArchiver").clear();
     }
-    QByteArray datei(const QByteArray& name) { return lies_datei(ordner.pfad() + name).value_or("<fehlt>"); }
-    QByteArray einstellungen() { return lies_datei(einstellungsdatei(ordner.pfad(), ich)).value_or("<fehlt>"); }
+    QByteArray datei(const QByteArray& name) {
+        return lies_datei(ordner.pfad() + name).value_or("<fehlt>");
+    }
+    QByteArray einstellungen() {
+        return lies_datei(einstellungsdatei(ordner.pfad(), ich)).value_or("<fehlt>");
+    }
     QByteArray regeln() { return lies_datei(regeldatei(ordner.pfad(), ich)).value_or("<fehlt>"); }
 
     // A configuration made in the window by the login user of that name: a new one ("Neu
@@ -93,7 +97,8 @@ TEST_F(Einstellungen, AConfigurationSurvivesClosingAndStartingAgain) {
     const QByteArray einstellungenVorher = einstellungen();
     const QByteArray regelnVorher = regeln();
     const QByteArray ini = datei("user.ini");
-    EXPECT_TRUE(ini.startsWith("[" + ich + "]\r\nTargetPath=/srv/QIBSave/\r\n"
+    EXPECT_TRUE(ini.startsWith("[" + ich +
+                               "]\r\nTargetPath=/srv/QIBSave/\r\n"
                                "ExtractPath=/home/anna/wieder\r\nPassword=" +
                                passwort_verschluesseln("geheim 15 Zeich") + "\r\nLastUpdate="));
     EXPECT_TRUE(regelnVorher.startsWith("1\r\nBAK\r\n{"));
@@ -126,8 +131,9 @@ TEST_F(Einstellungen, TheSwitchCommandAndTheChooserAtTheNextStart) {
         form.FormShow();
         form.btnDifConfig->click();
         EXPECT_FALSE(form.zustand().KonfigWechsel);
-        EXPECT_EQ(dialoge.protokoll(),
-                  QStringList{"modal: noticeForm [1] Es sind keine anderen Konfigurationen vorhanden."});
+        EXPECT_EQ(
+            dialoge.protokoll(),
+            QStringList{"modal: noticeForm [1] Es sind keine anderen Konfigurationen vorhanden."});
     }
     konfiguration_anlegen("Ben", "/ziel/ben/");
     {
@@ -140,7 +146,8 @@ TEST_F(Einstellungen, TheSwitchCommandAndTheChooserAtTheNextStart) {
         EXPECT_TRUE(form.zustand().KonfigWechsel);
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(Registry().text("UserID"), NeuerBenutzerMarke);
-        EXPECT_EQ(IniDatei(ordner.pfad() + "user.ini").abschnitte(), (QList<QByteArray>{"Anna", "Ben"}));
+        EXPECT_EQ(IniDatei(ordner.pfad() + "user.ini").abschnitte(),
+                  (QList<QByteArray>{"Anna", "Ben"}));
     }
     // The next start offers both configurations; the user picks Anna.
     ScriptedDialogs dialoge;
@@ -241,8 +248,8 @@ TEST_F(Einstellungen, AnUndecipherablePasswordIsReportedKeptAndStopsBackups) {
     Fenster fenster;
     TForm1& form = *fenster.Form1;
     form.FormShow();
-    EXPECT_EQ(dialoge.protokoll(), QStringList{"modal: noticeForm [2] " +
-                                               QString::fromUtf8(UnlesbaresPasswortHinweis)});
+    EXPECT_EQ(dialoge.protokoll(),
+              QStringList{"modal: noticeForm [2] " + QString::fromUtf8(UnlesbaresPasswortHinweis)});
     // The backup is refused before anything is written.
     form.toolbArchiveClick();
     EXPECT_EQ(dialoge.protokoll().last(),
@@ -381,7 +388,8 @@ TEST_F(Einstellungen, AnUnreadableSettingsFileIsNeverOverwritten) {
     ASSERT_EQ(::chmod(pfad.constData(), 0600), 0);
     EXPECT_EQ(einstellungen(), vorher);
     ASSERT_EQ(dialoge.protokoll().size(), 1);
-    EXPECT_TRUE(dialoge.protokoll()[0].startsWith("nachricht")) << dialoge.protokoll()[0].toStdString();
+    EXPECT_TRUE(dialoge.protokoll()[0].startsWith("nachricht"))
+        << dialoge.protokoll()[0].toStdString();
 }
 
 TEST_F(Einstellungen, ADamagedSettingsFileIsSetAsideWithANotice) {
@@ -413,7 +421,9 @@ TEST_F(Einstellungen, AnUnreadableUserIniIsReportedAndNothingIsSaved) {
     konfiguration_anlegen(ich, "/ziel/");
     const QByteArray vorher = einstellungen();
     // A user.ini that cannot be read (here: a folder in its place).
-    ASSERT_EQ(::rename((ordner.pfad() + "user.ini").constData(), (ordner.pfad() + "alt.ini").constData()), 0);
+    ASSERT_EQ(
+        ::rename((ordner.pfad() + "user.ini").constData(), (ordner.pfad() + "alt.ini").constData()),
+        0);
     ASSERT_EQ(::mkdir((ordner.pfad() + "user.ini").constData(), 0700), 0);
     ScriptedDialogs dialoge;
     Fenster fenster;
@@ -423,7 +433,8 @@ TEST_F(Einstellungen, AnUnreadableUserIniIsReportedAndNothingIsSaved) {
     form.FormClose();
     EXPECT_EQ(einstellungen(), vorher);
     ASSERT_EQ(dialoge.protokoll().size(), 2); // from lade_benutzerdaten and lade_konfiguration
-    EXPECT_TRUE(dialoge.protokoll()[1].startsWith("nachricht")) << dialoge.protokoll()[1].toStdString();
+    EXPECT_TRUE(dialoge.protokoll()[1].startsWith("nachricht"))
+        << dialoge.protokoll()[1].toStdString();
 }
 
 // The paths live in the window's state; the line edits only show them. A path whose bytes are

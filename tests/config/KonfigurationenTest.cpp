@@ -7,8 +7,8 @@
 #include "config/Benutzerdaten.h"
 #include "config/DateiZugriff.h"
 #include "config/DatumZeit.h"
-#include "support/TempOrdner.h"
 #include "password/GespeichertesPasswort.h"
+#include "support/TempOrdner.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,8 @@ protected:
 };
 
 TEST_F(KonfigurationenTest, DateinamenUndBenutzer) {
-    EXPECT_EQ(einstellungsdatei("/p/", "Max Muster (alt)"), "/p/einstellungen_Max_Muster__alt_.dat");
+    EXPECT_EQ(einstellungsdatei("/p/", "Max Muster (alt)"),
+              "/p/einstellungen_Max_Muster__alt_.dat");
     EXPECT_EQ(regeldatei("/p/", "SingleUser"), "/p/regeln_SingleUser.dat");
     EXPECT_FALSE(ich.isEmpty());
     EXPECT_LE(ich.size(), 254);
@@ -102,9 +103,9 @@ TEST_F(KonfigurationenTest, TheChoosersThreeResults) {
         QByteArray name = "##new$$user##";
         EXPECT_EQ(lade_konfiguration(ordner, name, schritte(p)), KonfigErgebnis::Geladen);
         EXPECT_EQ(name, "Ben");
-        EXPECT_EQ(p.schritte, (QList<QByteArray>{"laden einstellungen___new__user__.dat",
-                                                 "waehlen Anna,Ben", "laden einstellungen_Ben.dat",
-                                                 "lade_benutzerdaten"}));
+        EXPECT_EQ(p.schritte,
+                  (QList<QByteArray>{"laden einstellungen___new__user__.dat", "waehlen Anna,Ben",
+                                     "laden einstellungen_Ben.dat", "lade_benutzerdaten"}));
     }
     {
         Protokoll p;
@@ -191,8 +192,8 @@ TEST_F(KonfigurationenTest, Benutzerdaten) {
     EXPECT_EQ(ini.inhalt(), "[SingleUser]\r\nTargetPath=/srv/QIBSave/\r\nExtractPath=/wieder\r\n"
                             "Password=\r\nLastUpdate=07.12.2026 00:41:24\r\n"
                             "Verschluesselung=ZIP\r\nPruefen=0\r\n");
-    schreibe_benutzerdaten(ini, "Ben",
-                           {"", "", "geheim 1", -1.0, Verschluesselung::Aes256, true}, de);
+    schreibe_benutzerdaten(ini, "Ben", {"", "", "geheim 1", -1.0, Verschluesselung::Aes256, true},
+                           de);
     EXPECT_EQ(ini.lies("Ben", "Verschluesselung"), "AES256");
     EXPECT_EQ(ini.lies("Ben", "Pruefen"), "1");
     const Benutzerdaten ben = lies_benutzerdaten(ini, "Ben", jetzt, de);

@@ -52,8 +52,8 @@ TEST(Laufbilanz, TheStatusLine) {
         {Laufbilanz{ende, 3, 1, true}, std::nullopt,
          "Letzte Sicherung: " + zeit + ", 3 Ordner gesichert, 1 fehlgeschlagen, abgebrochen"},
         {Laufbilanz{ende, 3, 0, false}, Laufbilanz{ende, 0, 2, false},
-         "Letzte Sicherung: " + zeit + ", 3 Ordner gesichert\nLetzte Wiederherstellung: " +
-             zeit + ", 0 Ordner wiederhergestellt, 2 fehlgeschlagen"},
+         "Letzte Sicherung: " + zeit + ", 3 Ordner gesichert\nLetzte Wiederherstellung: " + zeit +
+             ", 0 Ordner wiederhergestellt, 2 fehlgeschlagen"},
     };
     for (const auto& fall : faelle)
         EXPECT_EQ(statuszeile(fall.sicherung, fall.wiederherstellung, de), fall.zeile);

@@ -3,8 +3,8 @@
 #include "config/frmConfig.h"
 
 #include "config/DateiZugriff.h"
-#include "support/TempOrdner.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/TempOrdner.h"
 
 #include <QListWidget>
 #include <QPushButton>

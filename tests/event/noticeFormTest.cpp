@@ -1,8 +1,8 @@
 // Guards the notices window: notices appear together, in the order added, each with one blank
 // before its text and its kind; the window shows only when it holds notices and forgets them
 // however it is closed.
-#include "event/HinweisAblage.h"
 #include "event/noticeForm.h"
+#include "event/HinweisAblage.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QApplication>

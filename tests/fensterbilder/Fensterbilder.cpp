@@ -3,18 +3,18 @@
 // real X11 platform and fonts; nothing is loaded from or saved to the user's files.
 //
 //   qib_fensterbilder <folder>     writes <folder>/<window>[_<page>].png
-#include "config/frmConfig.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
 #include "config/Laufbilanz.h"
+#include "config/frmConfig.h"
 #include "event/noticeForm.h"
 #include "main/Anwendung.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/Programmordner.h"
 #include "platform/ScriptedDialogs.h"
-#include "rules/frmList.h"
 #include "rules/Sonderregeln.h"
+#include "rules/frmList.h"
 #include "tree/FolderTree.h"
 #include "wizard/frmWizard.h"
 
@@ -23,8 +23,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace qib::test {
 
 // The child's wait status: 0 when the entry returned normally.
-inline int runFuzzEntryInChild(const std::string& bytes)
-{
+inline int runFuzzEntryInChild(const std::string& bytes) {
     const pid_t child = fork();
     if (child == 0)
         _exit(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));

@@ -1,6 +1,6 @@
 // Fuzz entry of the rules file reader: any text must load as a rule list (of at most 50 rules)
-// or be refused as damaged. A loaded list must expand into file specifications, look its rules up by Guid and
-// write a file that reads back as the same list.
+// or be refused as damaged. A loaded list must expand into file specifications, look its rules up
+// by Guid and write a file that reads back as the same list.
 #include "rules/RegelDatei.h"
 
 #include <cstdint>

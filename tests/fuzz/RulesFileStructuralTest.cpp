@@ -13,8 +13,7 @@ using qib::test::runFuzzEntryInChild;
 
 namespace {
 
-TEST(RulesFileStructuralTest, TheRuleCountAtItsEdgesLoadsSoundlyOrIsRefused)
-{
+TEST(RulesFileStructuralTest, TheRuleCountAtItsEdgesLoadsSoundlyOrIsRefused) {
     // One rule more than a list holds, so that the list's limit lies among the counts present.
     const int rules = qib::TSonderregelListe::MaxAnzahl + 1;
     SampleWriter sample;
@@ -23,7 +22,8 @@ TEST(RulesFileStructuralTest, TheRuleCountAtItsEdgesLoadsSoundlyOrIsRefused)
     for (int i = 0; i < rules; ++i) {
         char guid[40];
         std::snprintf(guid, sizeof guid, "{%08X-0000-0000-0000-000000000000}", i);
-        sample.bytes += "Regel " + std::to_string(i) + "\r\n" + guid + "\r\n*." + std::to_string(i) + "\r\n";
+        sample.bytes +=
+            "Regel " + std::to_string(i) + "\r\n" + guid + "\r\n*." + std::to_string(i) + "\r\n";
     }
     ASSERT_EQ(runFuzzEntryInChild(sample.bytes), 0);
     const auto cases = structuralCases(sample.bytes, sample.fields);

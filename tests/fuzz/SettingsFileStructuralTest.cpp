@@ -24,15 +24,14 @@ struct SampleNode {
     std::vector<SampleNode> children;
 };
 
-void writeShortString(SampleWriter& w, const std::string& name, const std::string& text, unsigned capacity)
-{
+void writeShortString(SampleWriter& w, const std::string& name, const std::string& text,
+                      unsigned capacity) {
     w.field(name, text.size(), 1, {capacity});
     w.bytes += text;
     w.bytes.append(capacity - text.size(), '\0');
 }
 
-void writeNode(SampleWriter& w, const SampleNode& node, const std::string& path)
-{
+void writeNode(SampleWriter& w, const SampleNode& node, const std::string& path) {
     const std::string n = "node[" + path + "].";
     w.field(n + "captionLength", node.caption.size(), 4);
     w.bytes += node.caption;
@@ -54,8 +53,7 @@ void writeNode(SampleWriter& w, const SampleNode& node, const std::string& path)
         writeNode(w, child, path + "/" + child.caption);
 }
 
-SampleWriter sampleSettingsFile()
-{
+SampleWriter sampleSettingsFile() {
     const std::string guid = "{6F1C2A3B-0D4E-4F5A-8B9C-0A1B2C3D4E5F}";
     const std::vector<SampleNode> top = {
         {"/", 0, "", "", "", {{"home", 1, "", "", "", {{"anna", 2, guid, "", "00.zip", {}}}}}},
@@ -72,8 +70,7 @@ SampleWriter sampleSettingsFile()
     return w;
 }
 
-TEST(SettingsFileStructuralTest, TheSampleLoadsWithAllItsNodes)
-{
+TEST(SettingsFileStructuralTest, TheSampleLoadsWithAllItsNodes) {
     QByteArray bytes = QByteArray::fromStdString(sampleSettingsFile().bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -86,8 +83,7 @@ TEST(SettingsFileStructuralTest, TheSampleLoadsWithAllItsNodes)
     EXPECT_EQ(buffer.pos(), bytes.size());
 }
 
-TEST(SettingsFileStructuralTest, EveryCountAndSizeAtItsEdgesLoadsSoundlyOrIsRefused)
-{
+TEST(SettingsFileStructuralTest, EveryCountAndSizeAtItsEdgesLoadsSoundlyOrIsRefused) {
     const SampleWriter sample = sampleSettingsFile();
     ASSERT_EQ(runFuzzEntryInChild(sample.bytes), 0);
     const auto cases = structuralCases(sample.bytes, sample.fields);

@@ -3,11 +3,11 @@
 // without QIB_PROGRAMMORDNER, keeps its files in $XDG_DATA_HOME/QIBArchiver/ (created on the
 // first start), finds its libraries and writes nothing beside itself; and "/archive" without a
 // display prints only the program's own lines, no Qt warnings, even without XDG_RUNTIME_DIR.
-#include "support/RunFixture.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "main/Konsole.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/RunFixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -78,14 +78,15 @@ TempOrdner* Installiert::wurzel = nullptr;
 
 TEST_F(Installiert, LaysOutProgramLibrariesHelpLauncherAndIcons) {
     const QStringList liste = dateien();
-    QStringList erwartet{"bin/qibarchiver", QIB_LIBDIR "/qibarchiver/libqibzip.so",
+    QStringList erwartet{"bin/qibarchiver",
+                         QIB_LIBDIR "/qibarchiver/libqibzip.so",
                          QIB_LIBDIR "/qibarchiver/libqibunz.so",
                          "share/qibarchiver/hilfe/index.htm",
                          "share/qibarchiver/hilfe/ziel_sicherungspfad.htm",
                          "share/applications/qibarchiver.desktop",
                          "share/icons/hicolor/scalable/apps/qibarchiver.svg"};
-    for (const char* groesse : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128",
-                                "256x256"})
+    for (const char* groesse :
+         {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
         erwartet << QString("share/icons/hicolor/%1/apps/qibarchiver.png").arg(groesse);
     for (const QString& datei : erwartet)
         EXPECT_TRUE(liste.contains(datei)) << datei.toStdString();
@@ -95,8 +96,8 @@ TEST_F(Installiert, LaysOutProgramLibrariesHelpLauncherAndIcons) {
     QFile starter(QString::fromUtf8(praefix()) + "share/applications/qibarchiver.desktop");
     ASSERT_TRUE(starter.open(QIODevice::ReadOnly));
     const QList<QByteArray> zeilen = starter.readAll().split('\n');
-    for (const char* zeile : {"Exec=qibarchiver", "Icon=qibarchiver", "Categories=Utility;Archiving;",
-                              "StartupWMClass=qibarchiver"})
+    for (const char* zeile : {"Exec=qibarchiver", "Icon=qibarchiver",
+                              "Categories=Utility;Archiving;", "StartupWMClass=qibarchiver"})
         EXPECT_TRUE(zeilen.contains(zeile)) << zeile;
 }
 
@@ -139,13 +140,12 @@ protected:
 
     Lauf archivieren() const {
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                                 "XDG_RUNTIME_DIR", "QIB_PROGRAMMORDNER", "XDG_DATA_HOME"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR",
+                                 "QIB_PROGRAMMORDNER", "XDG_DATA_HOME"})
             umgebung.remove(name);
         umgebung.insert("HOME", QString::fromUtf8(temp.pfad() + "home"));
         umgebung.insert("QIB_SHUTDOWN_LOG", QString::fromUtf8(temp.pfad() + "shutdown.log"));
-        return ausfuehren(QString::fromUtf8(praefix()) + "bin/qibarchiver", {"/archive"},
-                          umgebung);
+        return ausfuehren(QString::fromUtf8(praefix()) + "bin/qibarchiver", {"/archive"}, umgebung);
     }
 };
 

@@ -25,7 +25,8 @@ struct Anwendung : ::testing::Test {
 TEST_F(Anwendung, QtsOwnTextsAreGermanUnderAGermanLocale) {
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Choose"), "&Choose");
     ASSERT_TRUE(qt_uebersetzung_laden(QLocale(QLocale::German, QLocale::Germany)));
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Choose"), QString::fromUtf8("&Auswählen"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Choose"),
+              QString::fromUtf8("&Auswählen"));
 }
 
 TEST_F(Anwendung, OneIconForEveryWindowAndTheDesktopFileName) {

@@ -4,7 +4,6 @@
 // saves what the run changed. The configuration is saved to disk by a first window list and
 // loaded by a second one, as two program starts would.
 #include "archive/Archivbenennung.h"
-#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "archive/frmReboot.h"
 #include "background/Hintergrundsteuerung.h"
@@ -17,6 +16,7 @@
 #include "main/Form1.h"
 #include "password/GespeichertesPasswort.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/RunFixture.h"
 #include "zip/TZipEngine.h"
 
 #include <QLineEdit>
@@ -311,8 +311,8 @@ TEST_F(Kommandozeile, MethodAndCheckComeFromUserIniAndADamagedArchiveGivesExitSt
     EXPECT_EQ(beschaedigt.size(), 1);
     EXPECT_EQ(lauf.ZipEngine1().EncryptMethod, TEncryptMethod::Aes256);
     EXPECT_TRUE(lauf.ZipEngine1().AddOptions.testFlag(AddEncrypt));
-    EXPECT_TRUE(start.dialoge.protokoll().join('\n').contains(
-        "Prüfung nach dem Schreiben fehlgeschlagen"))
+    EXPECT_TRUE(
+        start.dialoge.protokoll().join('\n').contains("Prüfung nach dem Schreiben fehlgeschlagen"))
         << start.dialoge.protokoll().join('\n').toStdString();
 }
 

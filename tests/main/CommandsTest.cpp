@@ -3,9 +3,8 @@
 // start), the desktop link, the folder information, the help links of every window and the
 // toolbar's help, and the about dialog. Entries and links go to a temporary home.
 #include "archive/Archivbenennung.h"
-#include "support/RunFixture.h"
-#include "config/frmConfig.h"
 #include "config/IniDatei.h"
+#include "config/frmConfig.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "main/Zielordner.h"
@@ -17,6 +16,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/Starteintraege.h"
 #include "rules/frmEditList.h"
+#include "support/RunFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -210,8 +210,8 @@ TEST_F(Befehle, ErstellenTwiceLeavesOneDesktopLink) {
     const QByteArray name = "Archivieren und Herunterfahren oder Neu starten.desktop";
     EXPECT_EQ(TempOrdner::eintraege_von(temp.pfad() + "Schreibtisch"), QList<QByteArray>{name});
     const QByteArray link = datei_lesen(temp.pfad() + "Schreibtisch/" + name);
-    EXPECT_TRUE(link.contains(
-        "\nExec=" + exec_zeile(programmdatei(), "/archive /askreboot") + "\n"))
+    EXPECT_TRUE(
+        link.contains("\nExec=" + exec_zeile(programmdatei(), "/archive /askreboot") + "\n"))
         << link.constData();
     EXPECT_TRUE(link.contains("\nPath=" + temp.pfad() + "programm/\n")) << link.constData();
     EXPECT_TRUE(dialoge.protokoll().isEmpty());
@@ -330,7 +330,8 @@ TEST_F(Befehle, PasswordButtonChangesTheMethodLikeThePassword) {
     const QByteArray ziel = temp.pfad() + "Z/";
     ordner_anlegen(ziel.chopped(1));
     form->edTargetPath->setText(QString::fromUtf8(ziel));
-    const QByteArray archivA = Archivbenennung(baum, ziel, form->zustand().KonfigName).archivdatei(a);
+    const QByteArray archivA =
+        Archivbenennung(baum, ziel, form->zustand().KonfigName).archivdatei(a);
     datei_schreiben(archivA, "zip");
     form->zustand().Passwort = "geheim";
     auto* knopf = form->findChild<QPushButton*>("btnPassword");
@@ -339,8 +340,8 @@ TEST_F(Befehle, PasswordButtonChangesTheMethodLikeThePassword) {
     struct Schritt {
         const char* name;
         const char* passwort;
-        bool aes;        // ticked in the dialog
-        Knopf antwort;   // to the question
+        bool aes;      // ticked in the dialog
+        Knopf antwort; // to the question
         bool gefragt;
         bool geloescht;
         Verschluesselung danach;

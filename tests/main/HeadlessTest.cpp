@@ -10,7 +10,6 @@
 // normally has therefore built no widget; one of them counts the widgets outright (with the
 // windowed start as the count's own check), and the comparison with the windowed run shows
 // that it does the same work all the same.
-#include "support/RunFixture.h"
 #include "archive/frmArchive.h"
 #include "config/IniDatei.h"
 #include "config/Konfigurationen.h"
@@ -20,6 +19,7 @@
 #include "main/Form1.h"
 #include "password/GespeichertesPasswort.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/RunFixture.h"
 #include "zip/TZipEngine.h"
 
 #include <QLineEdit>
@@ -141,7 +141,8 @@ struct Stand {
 
 TEST_F(OhneBildschirm, ArchiveWithoutADisplayDoesWhatTheWindowsDo) {
     konfiguration(ziel);
-    const QByteArray registrydatei = QFile::encodeName(QSettings("Morvane", "QIBArchiver").fileName());
+    const QByteArray registrydatei =
+        QFile::encodeName(QSettings("Morvane", "QIBArchiver").fileName());
     const QList<QByteArray> dateien = {einstellungsdatei(programm, "anna"),
                                        regeldatei(programm, "anna"), programm + "user.ini",
                                        registrydatei};

@@ -40,9 +40,9 @@ TEST(GespeichertesPasswort, EachValueStartsFromTheInitialVector) {
 TEST(GespeichertesPasswort, EmptyAndUndecodableValues) {
     EXPECT_EQ(passwort_verschluesseln(""), QByteArray());
     EXPECT_EQ(passwort_entschluesseln(""), QByteArray());
-    EXPECT_EQ(passwort_entschluesseln("abc"), std::nullopt);   // length not a multiple of four
-    EXPECT_EQ(passwort_entschluesseln("ab*d"), std::nullopt);  // outside the alphabet
-    EXPECT_EQ(passwort_entschluesseln("a==b"), std::nullopt);  // padding in the middle
+    EXPECT_EQ(passwort_entschluesseln("abc"), std::nullopt);  // length not a multiple of four
+    EXPECT_EQ(passwort_entschluesseln("ab*d"), std::nullopt); // outside the alphabet
+    EXPECT_EQ(passwort_entschluesseln("a==b"), std::nullopt); // padding in the middle
 }
 
 } // namespace

@@ -30,11 +30,12 @@ TEST(PasswortPruefen, ChecksInOrderAndTheFirstFailureSpeaks) {
         {"1234567890123456", "1234567890123456",
          "Das Passwort ist zu lang. Bitte bleiben Sie unter 15 Zeichen."},
         {"123456789012345", "123456789012345", ""},
-        {"geheim ", "geheim ", ""},               // the trailing blank is part of it
+        {"geheim ", "geheim ", ""},                 // the trailing blank is part of it
         {"äöüäöüäöüäöüäöü", "äöüäöüäöüäöüäöü", ""}, // 15 characters, 30 bytes
     };
     for (const Fall& f : faelle)
-        EXPECT_EQ(passwort_pruefen(f.passwort, f.wiederholung), QByteArray(f.hinweis)) << f.passwort;
+        EXPECT_EQ(passwort_pruefen(f.passwort, f.wiederholung), QByteArray(f.hinweis))
+            << f.passwort;
 }
 
 TEST(PasswortAendern, AsksBeforeDeletingAndKeepsEverythingOnNein) {
@@ -51,26 +52,86 @@ TEST(PasswortAendern, AsksBeforeDeletingAndKeepsEverythingOnNein) {
         Passwortwahl danach;
     };
     const Fall faelle[] = {
-        {"same password again", PasswortErgebnis::Ok, {"alt", Zip}, {"alt", Zip}, true, nullptr,
-         false, {"alt", Zip}},
-        {"first password, Ja", PasswortErgebnis::Ok, {"neu", Zip}, {"", Zip}, true, FrageAendern,
-         true, {"neu", Zip}},
-        {"first password, Nein", PasswortErgebnis::Ok, {"neu", Aes}, {"", Zip}, false,
-         FrageAendern, false, {"", Zip}},
-        {"changed, Ja", PasswortErgebnis::Ok, {"neu", Zip}, {"alt", Zip}, true, FrageAendern, true,
+        {"same password again",
+         PasswortErgebnis::Ok,
+         {"alt", Zip},
+         {"alt", Zip},
+         true,
+         nullptr,
+         false,
+         {"alt", Zip}},
+        {"first password, Ja",
+         PasswortErgebnis::Ok,
+         {"neu", Zip},
+         {"", Zip},
+         true,
+         FrageAendern,
+         true,
+         {"neu", Zip}},
+        {"first password, Nein",
+         PasswortErgebnis::Ok,
+         {"neu", Aes},
+         {"", Zip},
+         false,
+         FrageAendern,
+         false,
+         {"", Zip}},
+        {"changed, Ja",
+         PasswortErgebnis::Ok,
+         {"neu", Zip},
+         {"alt", Zip},
+         true,
+         FrageAendern,
+         true,
          {"neu", Zip}},
         // A new method alone is a new password for the archives.
-        {"method only, Ja", PasswortErgebnis::Ok, {"alt", Aes}, {"alt", Zip}, true, FrageAendern,
-         true, {"alt", Aes}},
-        {"method only, Nein", PasswortErgebnis::Ok, {"alt", Zip}, {"alt", Aes}, false,
-         FrageAendern, false, {"alt", Aes}},
-        {"remove, none set", PasswortErgebnis::Entfernen, {"", Zip}, {"", Aes}, true, nullptr,
-         false, {"", Aes}},
-        {"remove, Ja, the method stays", PasswortErgebnis::Entfernen, {"", Zip}, {"alt", Aes},
-         true, FrageLoeschen, true, {"", Aes}},
-        {"remove, Nein", PasswortErgebnis::Entfernen, {"", Zip}, {"alt", Zip}, false,
-         FrageLoeschen, false, {"alt", Zip}},
-        {"cancel", PasswortErgebnis::Abbrechen, {"neu", Aes}, {"alt", Zip}, true, nullptr, false,
+        {"method only, Ja",
+         PasswortErgebnis::Ok,
+         {"alt", Aes},
+         {"alt", Zip},
+         true,
+         FrageAendern,
+         true,
+         {"alt", Aes}},
+        {"method only, Nein",
+         PasswortErgebnis::Ok,
+         {"alt", Zip},
+         {"alt", Aes},
+         false,
+         FrageAendern,
+         false,
+         {"alt", Aes}},
+        {"remove, none set",
+         PasswortErgebnis::Entfernen,
+         {"", Zip},
+         {"", Aes},
+         true,
+         nullptr,
+         false,
+         {"", Aes}},
+        {"remove, Ja, the method stays",
+         PasswortErgebnis::Entfernen,
+         {"", Zip},
+         {"alt", Aes},
+         true,
+         FrageLoeschen,
+         true,
+         {"", Aes}},
+        {"remove, Nein",
+         PasswortErgebnis::Entfernen,
+         {"", Zip},
+         {"alt", Zip},
+         false,
+         FrageLoeschen,
+         false,
+         {"alt", Zip}},
+        {"cancel",
+         PasswortErgebnis::Abbrechen,
+         {"neu", Aes},
+         {"alt", Zip},
+         true,
+         nullptr,
+         false,
          {"alt", Zip}},
     };
     for (const Fall& f : faelle) {
@@ -90,8 +151,9 @@ TEST(PasswortAendern, AsksBeforeDeletingAndKeepsEverythingOnNein) {
     }
     EXPECT_EQ(passwort_beschriftung(""), "Nicht &zugewiesen");
     EXPECT_EQ(passwort_beschriftung(" "), "&Zugewiesen");
-    EXPECT_TRUE(QByteArray(FrageAendern).contains(" gelöscht werden.\r\rMöchten Sie das Passwort "
-                                                  "wirklich ändern?"));
+    EXPECT_TRUE(QByteArray(FrageAendern)
+                    .contains(" gelöscht werden.\r\rMöchten Sie das Passwort "
+                              "wirklich ändern?"));
 }
 
 TEST(SetPasswordDialog, SpeichernClosesOnlyAfterTheChecksPass) {

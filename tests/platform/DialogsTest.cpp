@@ -53,16 +53,11 @@ TEST(Ordnerwahl, OpensAtTheFolderSetOrTheNearestOneAboveThatExists) {
     const struct {
         QByteArray anfang, start;
     } faelle[] = {
-        {da, da},
-        {da + "/", da},
-        {da + "/fehlt/QIBSave/", da},
-        {"/", "/"},
-        {"", home},
-        {"relativ/pfad", home},
+        {da, da},   {da + "/", da}, {da + "/fehlt/QIBSave/", da},
+        {"/", "/"}, {"", home},     {"relativ/pfad", home},
     };
     for (const auto& fall : faelle)
         EXPECT_EQ(Dialogs::startordner(fall.anfang), fall.start) << fall.anfang.constData();
 }
 
 } // namespace
-

@@ -3,8 +3,8 @@
 // folder, the question offers the download page.
 #include "platform/Hilfe.h"
 
-#include "support/TempOrdner.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/TempOrdner.h"
 
 #include <QDir>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // else $XDG_DATA_HOME/QIBArchiver/, made when missing.
 #include "platform/Programmordner.h"
 
-#include "support/TempOrdner.h"
 #include "platform/Installation.h"
+#include "support/TempOrdner.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,9 +26,7 @@ protected:
         qputenv("XDG_DATA_HOME", savedDaten);
         QFile::remove(marke());
     }
-    static QString marke() {
-        return QCoreApplication::applicationDirPath() + "/" + PortabelMarke;
-    }
+    static QString marke() { return QCoreApplication::applicationDirPath() + "/" + PortabelMarke; }
     QByteArray saved;
     QByteArray savedDaten;
     qibtest::TempOrdner temp;

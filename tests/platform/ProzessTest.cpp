@@ -17,8 +17,8 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>

@@ -232,7 +232,8 @@ TEST(Absturz, KilledCleanupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
     const auto verschwinden = [&](int runde) {
         for (const QByteArray& o : ordner)
             for (int i = 2 * runde; i < 2 * runde + 2; ++i)
-                QFile::remove(QString::fromUtf8(s.daten + "/" + o + "/d" + QByteArray::number(i) + ".bin"));
+                QFile::remove(
+                    QString::fromUtf8(s.daten + "/" + o + "/d" + QByteArray::number(i) + ".bin"));
     };
     const Schim schim{s.wurzel + "zaehler"};
     verschwinden(0);
@@ -273,7 +274,8 @@ TEST(Absturz, KilledCleanupsLeaveEveryArchiveOldOrNewAndTheNextRunCompletes) {
         for (const QByteArray& name : TempOrdner::eintraege_von(s.ziel))
             EXPECT_TRUE(erlaubt_im_ziel(name)) << "übrig: " << name.constData();
         for (const QByteArray& archiv : archive_in(s.ziel))
-            EXPECT_EQ(archivinhalt(archiv).size(), size_t(dateien - 2 * (runde + 1))) << archiv.constData();
+            EXPECT_EQ(archivinhalt(archiv).size(), size_t(dateien - 2 * (runde + 1)))
+                << archiv.constData();
         peers_lesen(archive_in(s.ziel));
     }
     bilanz_ausgeben(bilanz, kills, schritte);

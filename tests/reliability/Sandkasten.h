@@ -7,8 +7,8 @@
 // run as an unprivileged user.
 
 #include "config/Benutzerdaten.h"
-#include "support/TempOrdner.h"
 #include "rules/Sonderregeln.h"
+#include "support/TempOrdner.h"
 #include "tree/FolderTree.h"
 
 #include <QByteArray>

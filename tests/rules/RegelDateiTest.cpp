@@ -22,9 +22,9 @@ TEST(RegelDatei, TheExampleFileReadsAndWritesBackUnchanged) {
     qib::TSonderregelListe liste;
     ASSERT_EQ(qib::regeldatei_lesen(beispiel, liste), RegelDateiStatus::Geladen);
     ASSERT_EQ(liste.anzahl(), 1);
-    EXPECT_EQ(liste[0], (qib::TSonderregel{"Alle Dateien mit der Endung BAK und TMP",
-                                           "{6F1C2A3B-0D4E-4F5A-8B9C-0A1B2C3D4E5F}",
-                                           "*.BAK;*.TMP"}));
+    EXPECT_EQ(liste[0],
+              (qib::TSonderregel{"Alle Dateien mit der Endung BAK und TMP",
+                                 "{6F1C2A3B-0D4E-4F5A-8B9C-0A1B2C3D4E5F}", "*.BAK;*.TMP"}));
     EXPECT_EQ(qib::regeldatei_text(liste), beispiel);
 
     QByteArray lf = beispiel;

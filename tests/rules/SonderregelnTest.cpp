@@ -62,19 +62,19 @@ TEST(Sonderregeln, EditorInputChecks) {
         bool bearbeiten;
         std::optional<QByteArray> hinweis;
     } const faelle[] = {
-        {"neu", "*.tmp ;", false, std::nullopt},       // stored untrimmed, accepted
-        {"neu", "   ", false, beide},                  // patterns only blanks
-        {" \t ", "*.x", false, beide},                 // name only blanks
-        {"bak", "*.x", false, doppelt},                // case ignored
-        {"\xc3\xa4rger", "*.x", false, doppelt},       // umlauts ignore case too
-        {" BAK", "*.x", false, std::nullopt},          // blanks take part
-        {"BAK", "*.x", true, std::nullopt},            // no name check while editing
+        {"neu", "*.tmp ;", false, std::nullopt}, // stored untrimmed, accepted
+        {"neu", "   ", false, beide},            // patterns only blanks
+        {" \t ", "*.x", false, beide},           // name only blanks
+        {"bak", "*.x", false, doppelt},          // case ignored
+        {"\xc3\xa4rger", "*.x", false, doppelt}, // umlauts ignore case too
+        {" BAK", "*.x", false, std::nullopt},    // blanks take part
+        {"BAK", "*.x", true, std::nullopt},      // no name check while editing
         {"", "", true, beide},
-        {"neu", " ; ;", false, beide},                // pieces, but none names a file
-        {"neu", "*.doc\n*.xls", false, umbruch},      // a pasted list
+        {"neu", " ; ;", false, beide},           // pieces, but none names a file
+        {"neu", "*.doc\n*.xls", false, umbruch}, // a pasted list
         {"neu", "*.doc\r", false, umbruch},
         {"neu\r\n", "*.x", false, umbruch},
-        {"BAK\n", "*.x", true, umbruch},               // also while editing
+        {"BAK\n", "*.x", true, umbruch}, // also while editing
     };
     for (const auto& f : faelle)
         EXPECT_EQ(qib::pruefe_regel_eingabe(liste, f.name, f.regel, f.bearbeiten), f.hinweis)

@@ -1,7 +1,7 @@
 // Guards the two rule dialogs: adding, editing and deleting through the list manager with the
 // editor's checks, the refusal of a 51st rule, and that the main window's lists follow.
-#include "rules/frmEditList.h"
 #include "rules/frmList.h"
+#include "rules/frmEditList.h"
 
 #include "platform/ScriptedDialogs.h"
 #include "rules/Sonderregeln.h"
@@ -35,7 +35,8 @@ protected:
     QStringList zeilen() const {
         QStringList z;
         for (int i = 0; i < liste.lvSonder->topLevelItemCount(); ++i)
-            z << liste.lvSonder->topLevelItem(i)->text(0) + "=" + liste.lvSonder->topLevelItem(i)->text(1);
+            z << liste.lvSonder->topLevelItem(i)->text(0) + "=" +
+                     liste.lvSonder->topLevelItem(i)->text(1);
         return z;
     }
     void waehle(int zeile) { liste.lvSonder->topLevelItem(zeile)->setSelected(true); }

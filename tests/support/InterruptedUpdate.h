@@ -18,14 +18,14 @@ namespace qibtest {
 
 enum class JournalState { Missing, Incomplete, Complete };
 
-inline const char* stateName(JournalState state)
-{
-    return state == JournalState::Missing ? "missing" : state == JournalState::Incomplete ? "incomplete" : "complete";
+inline const char* stateName(JournalState state) {
+    return state == JournalState::Missing      ? "missing"
+           : state == JournalState::Incomplete ? "incomplete"
+                                               : "complete";
 }
 
 // False when the state could not be made.
-inline bool interruptUpdate(const std::string& archive, JournalState state)
-{
+inline bool interruptUpdate(const std::string& archive, JournalState state) {
     if (state == JournalState::Missing)
         return true;
     const pid_t child = ::fork();
@@ -38,12 +38,14 @@ inline bool interruptUpdate(const std::string& archive, JournalState state)
             ::_exit(1);
         const off_t half = st.st_size / 2;
         // Never destroyed: the process ends as a crash ends it, with the journal in place.
-        auto* journal = new qib::ziplib::RollbackJournal(archive, fd, [](int f) { return ::fsync(f) == 0; });
+        auto* journal =
+            new qib::ziplib::RollbackJournal(archive, fd, [](int f) { return ::fsync(f) == 0; });
         if (!journal->begin(static_cast<uint64_t>(half)))
             ::_exit(1);
         if (state == JournalState::Complete) {
             const std::vector<char> scribble(static_cast<size_t>(st.st_size), 'x');
-            if (::pwrite(fd, scribble.data(), scribble.size(), half) != static_cast<ssize_t>(scribble.size()))
+            if (::pwrite(fd, scribble.data(), scribble.size(), half) !=
+                static_cast<ssize_t>(scribble.size()))
                 ::_exit(1);
         }
         ::_exit(0);
@@ -54,13 +56,13 @@ inline bool interruptUpdate(const std::string& archive, JournalState state)
     if (state == JournalState::Incomplete) {
         const std::string journal = qib::ziplib::journalPath(archive);
         struct stat st {};
-        return ::stat(journal.c_str(), &st) == 0 && ::truncate(journal.c_str(), st.st_size - 7) == 0;
+        return ::stat(journal.c_str(), &st) == 0 &&
+               ::truncate(journal.c_str(), st.st_size - 7) == 0;
     }
     return true;
 }
 
-inline bool journalLeft(const std::string& archive)
-{
+inline bool journalLeft(const std::string& archive) {
     struct stat st {};
     return ::lstat(qib::ziplib::journalPath(archive).c_str(), &st) == 0;
 }

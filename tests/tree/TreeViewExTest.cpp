@@ -76,8 +76,8 @@ TEST(TreeViewEx, WithoutAHandlerNoDataIsStored) {
     persistenz.SaveTreeToStream(&puffer);
     persistenz.SaveTreeToStream(nullptr);
     // An empty caption is its length 0 and no bytes.
-    EXPECT_EQ(bytes, int32(1) + int32(0) + int32(0) + int32(0) + int32(-1) + int32(0) +
-                         int32(-1) + int32(0));
+    EXPECT_EQ(bytes, int32(1) + int32(0) + int32(0) + int32(0) + int32(-1) + int32(0) + int32(-1) +
+                         int32(0));
 }
 
 // A Windows-style tree with a drive, nested path-only folders, a network root, a caption that

@@ -3,10 +3,10 @@
 // notices for a missing server and for an error status, the last-check rules with a set clock,
 // and the refusal of a download address that is not http or https.
 #include "config/DatumZeit.h"
-#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/TempOrdner.h"
 #include "update/Onlineupdate.h"
 #include "update/frmupdate.h"
 #include "update/frmupdateask.h"
@@ -137,11 +137,11 @@ TEST_F(Update, TheRequestAndAnUpdateWithQuotedItems) {
     // The request line, the host, the two values the server expects and nothing else (no
     // Accept-Language that would tell the server more than the version).
     EXPECT_EQ(server.Anfragen[0].split('\n'),
-              (QList<QByteArray>{"GET /qib/get_version.php?major=1&build=" +
-                                     build_nummer(installierte_version()) + " HTTP/1.0\r",
-                                 "Host: " + server.host() + "\r",
-                                 "User-Agent: Mozilla/3.0 (compatible)\r",
-                                 "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*"}));
+              (QList<QByteArray>{
+                  "GET /qib/get_version.php?major=1&build=" + build_nummer(installierte_version()) +
+                      " HTTP/1.0\r",
+                  "Host: " + server.host() + "\r", "User-Agent: Mozilla/3.0 (compatible)\r",
+                  "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*"}));
 
     EXPECT_EQ(anzeige.was, "Es ist eine neue Version verfügbar!");
     EXPECT_EQ(anzeige.installiert, installiert);

@@ -5,11 +5,11 @@
 // help links when no help can be shown.
 #include "wizard/Assistent.h"
 
-#include "support/TempOrdner.h"
 #include "main/Fenster.h"
 #include "main/Form1.h"
 #include "platform/PathStyle.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/TempOrdner.h"
 #include "tree/FolderTree.h"
 #include "wizard/frmWizard.h"
 

@@ -121,7 +121,9 @@ TEST_F(FakeLibraryTest, MinimumVersionAboveTheDefaultIsHonoured) {
 
 TEST_F(FakeLibraryTest, LoaderFailures) {
     QList<int> codes;
-    engine.OnMessage = [&](TZipEngine& e, int, const QByteArray&) { codes.append(e.LastErrorCode()); };
+    engine.OnMessage = [&](TZipEngine& e, int, const QByteArray&) {
+        codes.append(e.LastErrorCode());
+    };
     backupSettings();
     engine.setLibDirectory(kFakeNoExecDir);
     addFiles();
@@ -201,8 +203,8 @@ TEST_F(FakeLibraryTest, RaisingHandlerStopsTheCommandAndNamesItself) {
         if (type == ProgressFileStart)
             throw std::runtime_error("Platte voll");
     };
-    script({"callback 1 0 10 a.txt", "callback 1 0 10 b.txt", "after-stop callback 4 9 0 abgebrochen",
-            "return 0"});
+    script({"callback 1 0 10 a.txt", "callback 1 0 10 b.txt",
+            "after-stop callback 4 9 0 abgebrochen", "return 0"});
     backupSettings();
     addFiles();
     ASSERT_EQ(answers().size(), 2);
@@ -217,7 +219,8 @@ TEST_F(FakeLibraryTest, RaisingHandlerStopsTheCommandAndNamesItself) {
 
 TEST_F(FakeLibraryTest, LibraryMessages) {
     // Nothing processed, so the directory is not read again (which would clear LastErrorCode).
-    script({"callback 4 0 0 Hinweis", "callback 4 1025 0 Datei kann nicht gelesen werden", "return 0"});
+    script({"callback 4 0 0 Hinweis", "callback 4 1025 0 Datei kann nicht gelesen werden",
+            "return 0"});
     backupSettings();
     addFiles();
     ASSERT_EQ(messages.size(), 2);
@@ -354,12 +357,11 @@ TEST_F(FakeLibraryTest, OtherCallbackActions) {
             "callback 11 5 5 e.txt", "callback 0 0 0"});
     engine.setZipFileName(archive);
     extractFiles();
-    EXPECT_EQ(answers(), (QList<QByteArray>{
-                             "answer 0 action 7 error 1 size 0 text \"neu/alt.txt\"",
-                             "answer 0 action 9 error 0 size 6 text \"c.txt\"",
-                             "answer 0 action 10 error 65539 size 1 text \"d.txt\"",
-                             "answer 0 action 11 error 5 size 5 text \"e.txt\"",
-                             "answer 0 action 0 error 0 size 0 text \"\""}));
+    EXPECT_EQ(answers(), (QList<QByteArray>{"answer 0 action 7 error 1 size 0 text \"neu/alt.txt\"",
+                                            "answer 0 action 9 error 0 size 6 text \"c.txt\"",
+                                            "answer 0 action 10 error 65539 size 1 text \"d.txt\"",
+                                            "answer 0 action 11 error 5 size 5 text \"e.txt\"",
+                                            "answer 0 action 0 error 0 size 0 text \"\""}));
     EXPECT_TRUE(older);
     EXPECT_EQ(overwriteIndex, 3);
     EXPECT_EQ(skip, SkipPassword);
@@ -385,15 +387,17 @@ TEST_F(FakeLibraryTest, AddCommandWithTheBackupSettings) {
     engine.FSpecArgsExcl = {"/daten/*.tmp", "/daten/*.bak"};
     addFiles();
     EXPECT_EQ(logLine("zip version"), "zip version 180 owner 0 trace 0 verbose 0 check 7");
-    EXPECT_EQ(logLine("zip password"),
-              "zip password \"Geheim\" suffixes "
-              "\".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:.jar\" "
-              "encrypt -1 hidden -1");
+    EXPECT_EQ(
+        logLine("zip password"),
+        "zip password \"Geheim\" suffixes "
+        "\".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:.jar\" "
+        "encrypt -1 hidden -1");
     EXPECT_EQ(logLine("zip nodirentries"),
               "zip nodirentries 0 nodirnames 0 recurse 0 notsafe -1 move 0 delete 0 update -1 "
               "freshen 0 level 6 alwaystrue -1");
-    EXPECT_EQ(logLine("zip file"), "zip file \"" + archive +
-                                       "\" temp null comment null allowundo -1 codepage 0 from \"\"");
+    EXPECT_EQ(logLine("zip file"),
+              "zip file \"" + archive +
+                  "\" temp null comment null allowundo -1 codepage 0 from \"\"");
     const QByteArray root = " root \"'/daten/briefe/'\"";
     const QList<QByteArray> specs{
         "spec \"/daten/briefe/*.*\" password \"Geheim\" encrypt -1 recurse 0" + root,
@@ -422,8 +426,9 @@ TEST_F(FakeLibraryTest, AddCommandOtherFields) {
     engine.OwnerWindow = &engine;
     addFiles();
     EXPECT_EQ(logLine("zip version"), "zip version 180 owner 1 trace 0 verbose 0 check 7");
-    EXPECT_EQ(logLine("zip password"), "zip password \"" + QByteArray(81, 'x') +
-                                           "\" suffixes \".gif:.exe:.doc:.txt\" encrypt 0 hidden 0");
+    EXPECT_EQ(logLine("zip password"),
+              "zip password \"" + QByteArray(81, 'x') +
+                  "\" suffixes \".gif:.exe:.doc:.txt\" encrypt 0 hidden 0");
     EXPECT_EQ(logLine("zip nodirentries"),
               "zip nodirentries -1 nodirnames -1 recurse 65535 notsafe 0 move -1 delete 0 update 0 "
               "freshen -1 level 9 alwaystrue -1");
@@ -446,12 +451,13 @@ TEST_F(FakeLibraryTest, DeleteCommand) {
     EXPECT_EQ(logLine("zip nodirentries"),
               "zip nodirentries 0 nodirnames 0 recurse 0 notsafe 0 move 0 delete -1 update 0 "
               "freshen 0 level 9 alwaystrue -1");
-    EXPECT_EQ(logLine("zip password"),
-              "zip password \"Geheim\" suffixes "
-              "\".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:.jar\" "
-              "encrypt 0 hidden -1");
-    EXPECT_EQ(logged.mid(4), (QList<QByteArray>{
-                                 "spec \"a.txt\" password null encrypt 0 recurse 0 root null",
+    EXPECT_EQ(
+        logLine("zip password"),
+        "zip password \"Geheim\" suffixes "
+        "\".gif:.png:.z:.zip:.zoo:.arc:.lzh:.arj:.taz:.tgz:.lha:.rar:.ace:.cab:.gz:.gzip:.jar\" "
+        "encrypt 0 hidden -1");
+    EXPECT_EQ(logged.mid(4),
+              (QList<QByteArray>{"spec \"a.txt\" password null encrypt 0 recurse 0 root null",
                                  "spec \">b.txt<x\" password null encrypt 0 recurse 0 root null"}));
     EXPECT_EQ(engine.ProcessedCount(), 2);
     EXPECT_EQ(dirUpdates, 1); // the directory is read again after entries were processed
@@ -481,11 +487,11 @@ TEST_F(FakeLibraryTest, ExtractCommand) {
     engine.OnPasswordError = [](TZipEngine&, bool, QByteArray&, const QByteArray&, quint32&,
                                 TPasswordButton&) {};
     extractFiles();
-    EXPECT_EQ(logged, (QList<QByteArray>{
-                          "unz version 180 owner 0 check 7 password \"\" test -1 update -1 "
-                          "freshen 0 dirnames 0 overwrite -1 reqcount 2 file \"" +
-                              archive + "\" base null specs 2",
-                          "spec \"a.txt\"", "spec \"*.txt\""}));
+    EXPECT_EQ(logged,
+              (QList<QByteArray>{"unz version 180 owner 0 check 7 password \"\" test -1 update -1 "
+                                 "freshen 0 dirnames 0 overwrite -1 reqcount 2 file \"" +
+                                     archive + "\" base null specs 2",
+                                 "spec \"a.txt\"", "spec \"*.txt\""}));
 }
 
 TEST_F(FakeLibraryTest, UnattendedExtractWithoutPasswordAsksNothing) {
@@ -493,9 +499,10 @@ TEST_F(FakeLibraryTest, UnattendedExtractWithoutPasswordAsksNothing) {
     engine.setZipFileName(archive);
     extractFiles();
     EXPECT_TRUE(logLine("unz").contains(" reqcount 0 "));
-    EXPECT_EQ(messages.first(),
-              std::make_pair(0, QByteArray("Warnung - Automatisches Entpacken : Möglicherweise wurden "
-                                           "nicht alle Dateien entpackt!")));
+    EXPECT_EQ(
+        messages.first(),
+        std::make_pair(0, QByteArray("Warnung - Automatisches Entpacken : Möglicherweise wurden "
+                                     "nicht alle Dateien entpackt!")));
     EXPECT_EQ(engine.PasswordReqCount(), 2u);
 }
 
@@ -511,17 +518,32 @@ TEST_F(FakeLibraryTest, ChecksBeforeAnyLibraryCall) {
     const QByteArray firstPart =
         write("QIB_Teil00.zip", le32(0x08074b50) + craftZip({{"a.txt", "alpha"}}));
     const Case cases[] = {
-        {"add without specifications", [&] { engine.setZipFileName(archive); engine.FSpecArgs.clear(); },
+        {"add without specifications",
+         [&] {
+             engine.setZipFileName(archive);
+             engine.FSpecArgs.clear();
+         },
          [&] { return addFiles(); }, 10301},
-        {"add without archive name", [&] { engine.setZipFileName({}); },
-         [&] { return addFiles(); }, 10102},
+        {"add without archive name", [&] { engine.setZipFileName({}); }, [&] { return addFiles(); },
+         10102},
         {"add encrypted unattended without password",
-         [&] { engine.setZipFileName(archive); engine.AddOptions = AddEncrypt; engine.Password.clear(); },
+         [&] {
+             engine.setZipFileName(archive);
+             engine.AddOptions = AddEncrypt;
+             engine.Password.clear();
+         },
          [&] { return addFiles(); }, 10302},
         {"add to a split archive with update",
-         [&] { engine.setZipFileName(archive); engine.AddOptions = AddDiskSpanErase | AddUpdate; },
+         [&] {
+             engine.setZipFileName(archive);
+             engine.AddOptions = AddDiskSpanErase | AddUpdate;
+         },
          [&] { return addFiles(); }, 10303},
-        {"delete without names", [&] { engine.setZipFileName(archive); engine.FSpecArgs.clear(); },
+        {"delete without names",
+         [&] {
+             engine.setZipFileName(archive);
+             engine.FSpecArgs.clear();
+         },
          [&] { return deleteEntries(); }, 10401},
         {"delete from a missing archive", [&] { engine.setZipFileName(path("fehlt00.zip")); },
          [&] { return deleteEntries(); }, 10102},
@@ -681,15 +703,19 @@ TEST(ZipMessageTable, MissingTextsAndTheirFallbacks) {
     TZipEngine engine;
     engine.Unattended = true;
     QList<std::pair<int, QByteArray>> seen;
-    engine.OnMessage = [&](TZipEngine&, int code, const QByteArray& text) { seen.append({code, text}); };
+    engine.OnMessage = [&](TZipEngine&, int code, const QByteArray& text) {
+        seen.append({code, text});
+    };
     engine.ReportMessage(ZipMessageId::DeleteFromMultiPart);
-    EXPECT_EQ(engine.LastMessage(),
-              "The message table is probably not linked to the executable\nMissing String ID is: 10402");
+    EXPECT_EQ(
+        engine.LastMessage(),
+        "The message table is probably not linked to the executable\nMissing String ID is: 10402");
     EXPECT_EQ(engine.LastErrorCode(), 10402);
     engine.ReportMessage(ZipMessageId::ZipTooOld, "/pfad/libqibzip.so");
     EXPECT_EQ(engine.LastMessage(), "Old Dll from /pfad/libqibzip.so");
     engine.ReportMessage(ZipMessageId::NothingToAdd, " (Detail)");
-    EXPECT_EQ(seen.last(), std::make_pair(0, QByteArray("Fehler - keine Dateien zu packen! (Detail)")));
+    EXPECT_EQ(seen.last(),
+              std::make_pair(0, QByteArray("Fehler - keine Dateien zu packen! (Detail)")));
 
     EXPECT_EQ(
         QByteArray(EZipEngine(ZipMessageId::SfxNotSupported, true).what()),

@@ -25,11 +25,11 @@ QByteArray craftZip(const QList<CraftedEntry>& entries, const CraftOptions& opti
     QByteArray out;
     QByteArray central;
     for (const CraftedEntry& e : entries) {
-        const quint32 crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()),
-                                            uInt(e.data.size())));
+        const quint32 crc = quint32(
+            ::crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), uInt(e.data.size())));
         const auto offset = quint32(out.size());
-        out += le32(0x04034b50) + le16(10) + le16(e.flags) + le16(0) + le32(0x5A210000) + le32(crc) +
-               le32(quint32(e.data.size())) + le32(quint32(e.data.size())) +
+        out += le32(0x04034b50) + le16(10) + le16(e.flags) + le16(0) + le32(0x5A210000) +
+               le32(crc) + le32(quint32(e.data.size())) + le32(quint32(e.data.size())) +
                le16(quint16(e.name.size())) + le16(0) + e.name + e.data;
         central += le32(0x02014b50) + QByteArray(1, char(e.madeBy)) + QByteArray(1, char(e.host)) +
                    le16(10) + le16(e.flags) + le16(0) + le32(0x5A210000) + le32(crc) +

@@ -12,7 +12,8 @@ namespace qib::test {
 struct CraftedEntry {
     CraftedEntry(QByteArray name_, QByteArray data_, quint8 host_ = 3, quint8 madeBy_ = 30,
                  quint16 flags_ = 0)
-        : name(std::move(name_)), data(std::move(data_)), host(host_), madeBy(madeBy_), flags(flags_) {}
+        : name(std::move(name_)), data(std::move(data_)), host(host_), madeBy(madeBy_),
+          flags(flags_) {}
     QByteArray name;
     QByteArray data;
     quint8 host;
@@ -23,13 +24,22 @@ struct CraftedEntry {
 };
 
 struct CraftOptions {
-    QByteArray comment;                   // archive comment
-    std::optional<quint16> claimedCount;  // total entries the end record claims
-    bool zip64 = false;                   // Zip64 end record and locator, 0xFFFF/0xFFFFFFFF fields
+    QByteArray comment;                  // archive comment
+    std::optional<quint16> claimedCount; // total entries the end record claims
+    bool zip64 = false;                  // Zip64 end record and locator, 0xFFFF/0xFFFFFFFF fields
 
-    CraftOptions& withComment(const QByteArray& text) { comment = text; return *this; }
-    CraftOptions& claiming(quint16 count) { claimedCount = count; return *this; }
-    CraftOptions& asZip64() { zip64 = true; return *this; }
+    CraftOptions& withComment(const QByteArray& text) {
+        comment = text;
+        return *this;
+    }
+    CraftOptions& claiming(quint16 count) {
+        claimedCount = count;
+        return *this;
+    }
+    CraftOptions& asZip64() {
+        zip64 = true;
+        return *this;
+    }
 };
 
 QByteArray craftZip(const QList<CraftedEntry>& entries, const CraftOptions& options = {});

@@ -1,9 +1,9 @@
 // Guards the zip directory reader: where it finds the end record, the tail and structure
 // warnings, entries kept or counted, name conversion, Zip64, and that every damage ends in its
 // message id with an empty ZipFileName.
+#include "zip/ZipDirectoryReader.h"
 #include "ZipCrafter.h"
 #include "ZipTestSupport.h"
-#include "zip/ZipDirectoryReader.h"
 
 #include <QDir>
 #include <QProcess>
@@ -85,8 +85,8 @@ TEST_F(ReaderTest, CommentIsFoundByTheBackwardScan) {
 TEST_F(ReaderTest, CommentHoldingAnEndRecordIsTakenForItAndJudgedByTheChecks) {
     // The nearest signature to the end wins; the fake record claims one entry at offset 0,
     // so the structure warning comes first and the header check then fails.
-    const QByteArray fake = le32(0x06054b50) + le16(0) + le16(0) + le16(1) + le16(1) + le32(46) +
-                            le32(0) + le16(0);
+    const QByteArray fake =
+        le32(0x06054b50) + le16(0) + le16(0) + le16(1) + le16(1) + le32(46) + le32(0) + le16(0);
     read("a00.zip", craftZip(twoFiles(), CraftOptions().withComment(fake + "Rest des Kommentars")));
     EXPECT_EQ(ids(), (QList<int>{0, 0, 11015}));
     EXPECT_EQ(messages.at(0).second, "Warnung - unbekannte Daten am Archivende!");
@@ -199,7 +199,8 @@ TEST_F(ReaderTest, EndRecordClaimingTooManyEntries) {
     EXPECT_EQ(engine.Entries().size(), 2); // read before the failure
 
     // With a comment, the end record itself is read as a header.
-    read("a00.zip", craftZip(twoFiles(), CraftOptions().withComment(QByteArray(40, 'c')).claiming(3)));
+    read("a00.zip",
+         craftZip(twoFiles(), CraftOptions().withComment(QByteArray(40, 'c')).claiming(3)));
     EXPECT_EQ(engine.LastErrorCode(), 11015);
     EXPECT_TRUE(engine.ZipFileName().isEmpty());
 }
@@ -215,9 +216,12 @@ TEST_F(ReaderTest, FilesThatAreNoArchives) {
         {"QIB_Daten010.zip", QByteArray(100, 'a'), 11038,
          "Dies ist Diskette Nr. 10 des Archiv-Satzes,\nbitte legen Sie die letzte Diskette des "
          "Satzes ein"},
-        {"QIB_Datenx.zip", QByteArray(100, 'a'), 11036, "Dieses (SFX-) Archiv ist keine gültige ZIP-Datei"},
-        {"QIB_Daten00.zip", QByteArray(), 11036, "Dieses (SFX-) Archiv ist keine gültige ZIP-Datei"},
-        {"kurz.zip", QByteArray("PK\x05\x06", 4), 11036, "Dieses (SFX-) Archiv ist keine gültige ZIP-Datei"},
+        {"QIB_Datenx.zip", QByteArray(100, 'a'), 11036,
+         "Dieses (SFX-) Archiv ist keine gültige ZIP-Datei"},
+        {"QIB_Daten00.zip", QByteArray(), 11036,
+         "Dieses (SFX-) Archiv ist keine gültige ZIP-Datei"},
+        {"kurz.zip", QByteArray("PK\x05\x06", 4), 11036,
+         "Dieses (SFX-) Archiv ist keine gültige ZIP-Datei"},
         {"QIB_Teil001.zip", le32(0x08074b50) + le32(0x04034b50) + QByteArray(50, 'x'), 11037, {}},
         {"QIB_Teil005.zip", le32(0x08074b50) + le32(0x04034b50) + QByteArray(50, 'x'), 11045, {}},
     };
@@ -278,7 +282,8 @@ TEST_F(ReaderTest, ArchiveCommentRunningPastTheEndTakesTheBytesPresent) {
 }
 
 TEST_F(ReaderTest, ArchiveNameThatIsNotUtf8) {
-    const QByteArray name = path("Archiv\xFF\xFE" "00.zip");
+    const QByteArray name = path("Archiv\xFF\xFE"
+                                 "00.zip");
     const QByteArray bytes = craftZip(twoFiles());
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
@@ -364,8 +369,8 @@ TEST_F(ReaderTest, AesArchivesOfPeersListWithFlagAndField) {
     // Each writes archive.zip.
     const QList<QStringList> commands = {
         {"7z", "a", "-bd", "-tzip", "-mem=AES256", "-ppw", "archive.zip", "a.txt"},
-        {"bsdtar", "--format", "zip", "--options", "zip:encryption=aes256", "--passphrase", "pw", "-cf", "archive.zip",
-         "a.txt"},
+        {"bsdtar", "--format", "zip", "--options", "zip:encryption=aes256", "--passphrase", "pw",
+         "-cf", "archive.zip", "a.txt"},
     };
     for (const QStringList& command : commands) {
         SCOPED_TRACE(command.first().toStdString());

@@ -118,7 +118,8 @@ TEST_F(EndToEndTest, ReadingTheDirectoryFirstRecoversFromAnInterruptedUpdate) {
     backup();
     const QByteArray before = readFile(archive);
     for (const qibtest::JournalState state :
-         {qibtest::JournalState::Missing, qibtest::JournalState::Incomplete, qibtest::JournalState::Complete}) {
+         {qibtest::JournalState::Missing, qibtest::JournalState::Incomplete,
+          qibtest::JournalState::Complete}) {
         SCOPED_TRACE(qibtest::stateName(state));
         ASSERT_TRUE(qibtest::interruptUpdate(archive.toStdString(), state));
         engine.setZipFileName(archive);

@@ -25,14 +25,12 @@ protected:
     std::string restore = temp / "restore";
     CallbackLog log;
 
-    int32_t addAes(const std::vector<std::string>& specs, int level = 6)
-    {
+    int32_t addAes(const std::vector<std::string>& specs, int level = 6) {
         return zipAdd(archive, specs, aesOptions(src, kPassword, level), log);
     }
     // Files for the exchange with 7-Zip and bsdtar, one of them large enough to be streamed
     // both ways; false when a peer is missing.
-    bool writePeerSources()
-    {
+    bool writePeerSources() {
         if (!haveTool("7z") || !haveTool("bsdtar"))
             return false;
         writeFile(src + "/text.txt", sampleText(200000, 1));
@@ -42,8 +40,7 @@ protected:
         writeFile(src + "/unter/gross.log", sampleText(12u << 20, 4) + randomBytes(6u << 20, 5));
         return true;
     }
-    int32_t extract(const std::string& from, ExtractOptions options = {})
-    {
+    int32_t extract(const std::string& from, ExtractOptions options = {}) {
         if (options.password.empty())
             options.password = kPassword;
         log.calls.clear();
@@ -51,15 +48,11 @@ protected:
     }
 };
 
-TEST_F(AesTest, RoundTripsAtEveryLevelWithEmptyAndStreamedFiles)
-{
+TEST_F(AesTest, RoundTripsAtEveryLevelWithEmptyAndStreamedFiles) {
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"text.txt", sampleText(300000, 1)},
-        {"noise.bin", randomBytes(100000, 2)},
-        {"leer", ""},
+        {"text.txt", sampleText(300000, 1)}, {"noise.bin", randomBytes(100000, 2)}, {"leer", ""},
         {"kurz.txt", "19 Bytes, weniger!"}, // shorter than one AES block
-        {"block.bin", randomBytes(16, 3)},
-        {"Grüße.txt", "Umlaute im Namen"},
+        {"block.bin", randomBytes(16, 3)},   {"Grüße.txt", "Umlaute im Namen"},
     };
     for (const auto& [name, content] : files)
         writeFile(src + "/" + name, content);
@@ -80,7 +73,8 @@ TEST_F(AesTest, RoundTripsAtEveryLevelWithEmptyAndStreamedFiles)
     // Beyond the in-memory limit the data are encrypted as they stream, deflated in parts
     // and, for noise, stored.
     fs::remove_all(src);
-    writeFile(src + "/gross.log", sampleText(9u << 20, 4) + randomBytes(5u << 20, 5) + sampleText(3u << 20, 6));
+    writeFile(src + "/gross.log",
+              sampleText(9u << 20, 4) + randomBytes(5u << 20, 5) + sampleText(3u << 20, 6));
     writeFile(src + "/gross.bin", randomBytes(17u << 20, 7));
     for (int level : {0, 6}) {
         SCOPED_TRACE("streamed, level " + std::to_string(level));
@@ -92,8 +86,7 @@ TEST_F(AesTest, RoundTripsAtEveryLevelWithEmptyAndStreamedFiles)
     }
 }
 
-TEST_F(AesTest, WrongPasswordIsAskedForAgainAndNeverWritesAFile)
-{
+TEST_F(AesTest, WrongPasswordIsAskedForAgainAndNeverWritesAFile) {
     writeFile(src + "/geheim.txt", sampleText(50000, 9));
     ASSERT_EQ(addAes({src + "/*.*"}), 1) << log.dump();
 
@@ -122,8 +115,7 @@ TEST_F(AesTest, WrongPasswordIsAskedForAgainAndNeverWritesAFile)
     EXPECT_FALSE(fs::exists(restore + "/geheim.txt"));
 }
 
-TEST_F(AesTest, ChangedDataOrCodeIsNeverWrittenAndTheOldFileStays)
-{
+TEST_F(AesTest, ChangedDataOrCodeIsNeverWrittenAndTheOldFileStays) {
     struct Case {
         const char* why;
         std::string content;
@@ -156,7 +148,8 @@ TEST_F(AesTest, ChangedDataOrCodeIsNeverWrittenAndTheOldFileStays)
             options.overwrite = true;
             options.test = test;
             EXPECT_EQ(extract(archive, options), 0) << log.dump();
-            EXPECT_TRUE(log.hasMessage(QIB_ERR_CRC) || log.hasMessage(QIB_ERR_FORMAT)) << log.dump();
+            EXPECT_TRUE(log.hasMessage(QIB_ERR_CRC) || log.hasMessage(QIB_ERR_FORMAT))
+                << log.dump();
             EXPECT_EQ(log.withAction(QIB_ACTION_SKIPPED).size(), 1u) << log.dump();
             EXPECT_TRUE(log.withAction(QIB_ACTION_CRC_ERROR).empty()) << "nothing to keep";
         }
@@ -165,14 +158,15 @@ TEST_F(AesTest, ChangedDataOrCodeIsNeverWrittenAndTheOldFileStays)
     }
 }
 
-TEST_F(AesTest, PeersOpenOurArchivesWithThePasswordOnly)
-{
+TEST_F(AesTest, PeersOpenOurArchivesWithThePasswordOnly) {
     if (!writePeerSources())
         GTEST_SKIP() << "7z or bsdtar is not installed";
     ASSERT_EQ(addAes({src + "/*.*", src + "/unter/*.*"}), 5) << log.dump();
 
     std::string out;
-    EXPECT_EQ(runCommand("7z t -bd -p" + shellQuoted(kPassword) + " " + shellQuoted(archive), &out), 0) << out;
+    EXPECT_EQ(runCommand("7z t -bd -p" + shellQuoted(kPassword) + " " + shellQuoted(archive), &out),
+              0)
+        << out;
     EXPECT_NE(out.find("Everything is Ok"), std::string::npos) << out;
     EXPECT_EQ(runCommand("7z l -slt -bd " + shellQuoted(archive), &out), 0) << out;
     EXPECT_NE(out.find("Method = AES-256 Deflate"), std::string::npos) << out;
@@ -184,21 +178,23 @@ TEST_F(AesTest, PeersOpenOurArchivesWithThePasswordOnly)
         const std::string peerOut = temp / (std::string("peer-") + tool);
         fs::create_directories(peerOut);
         const std::string extract =
-            std::string(tool) == "7z"
-                ? "7z x -bd -y -p" + shellQuoted(kPassword) + " -o" + shellQuoted(peerOut) + " " + shellQuoted(archive)
-                : "bsdtar -x -f " + shellQuoted(archive) + " --passphrase " + shellQuoted(kPassword) + " -C " +
-                      shellQuoted(peerOut);
+            std::string(tool) == "7z" ? "7z x -bd -y -p" + shellQuoted(kPassword) + " -o" +
+                                            shellQuoted(peerOut) + " " + shellQuoted(archive)
+                                      : "bsdtar -x -f " + shellQuoted(archive) + " --passphrase " +
+                                            shellQuoted(kPassword) + " -C " + shellQuoted(peerOut);
         EXPECT_EQ(runCommand(extract, &out), 0) << out;
         EXPECT_EQ(treeContents(peerOut), treeContents(src));
     }
     const std::string wrongOut = temp / "bsdtar-falsch";
     fs::create_directories(wrongOut);
-    EXPECT_NE(runCommand("bsdtar -x -f " + shellQuoted(archive) + " --passphrase falsch -C " + shellQuoted(wrongOut), &out), 0)
+    EXPECT_NE(runCommand("bsdtar -x -f " + shellQuoted(archive) + " --passphrase falsch -C " +
+                             shellQuoted(wrongOut),
+                         &out),
+              0)
         << out;
 }
 
-TEST_F(AesTest, PeersAesArchivesExtractWithOurs)
-{
+TEST_F(AesTest, PeersAesArchivesExtractWithOurs) {
     if (!writePeerSources())
         GTEST_SKIP() << "7z or bsdtar is not installed";
     const std::string pw = shellQuoted(kAsciiPassword);
@@ -210,15 +206,20 @@ TEST_F(AesTest, PeersAesArchivesExtractWithOurs)
         {"7-Zip AES-256 deflate", "7z a -bd -tzip -mem=AES256 -p" + pw + " \"$A\" ."},
         {"7-Zip AES-128 deflate", "7z a -bd -tzip -mem=AES128 -p" + pw + " \"$A\" ."},
         {"7-Zip AES-192 stored", "7z a -bd -tzip -mx=0 -mem=AES192 -p" + pw + " \"$A\" ."},
-        {"bsdtar AES-256", "bsdtar --format zip --options zip:encryption=aes256 --passphrase " + pw + " -cf \"$A\" ."},
-        {"bsdtar AES-128", "bsdtar --format zip --options zip:encryption=aes128 --passphrase " + pw + " -cf \"$A\" ."},
+        {"bsdtar AES-256", "bsdtar --format zip --options zip:encryption=aes256 --passphrase " +
+                               pw + " -cf \"$A\" ."},
+        {"bsdtar AES-128", "bsdtar --format zip --options zip:encryption=aes128 --passphrase " +
+                               pw + " -cf \"$A\" ."},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string peerArchive = temp / ("peer" + std::to_string(n++) + ".zip");
         std::string out;
-        ASSERT_EQ(runCommand("cd " + shellQuoted(src) + " && A=" + shellQuoted(peerArchive) + " && " + c.command, &out), 0)
+        ASSERT_EQ(runCommand("cd " + shellQuoted(src) + " && A=" + shellQuoted(peerArchive) +
+                                 " && " + c.command,
+                             &out),
+                  0)
             << out;
         fs::remove_all(restore);
         ExtractOptions right;
@@ -238,8 +239,7 @@ TEST_F(AesTest, PeersAesArchivesExtractWithOurs)
     }
 }
 
-TEST_F(AesTest, UpdatingAnAesArchiveKeepsItsEntriesReadable)
-{
+TEST_F(AesTest, UpdatingAnAesArchiveKeepsItsEntriesReadable) {
     writeFile(src + "/a.txt", sampleText(20000, 1));
     writeFile(src + "/b.txt", sampleText(20000, 2));
     ASSERT_EQ(addAes({src + "/*.*"}), 2);
@@ -255,8 +255,7 @@ TEST_F(AesTest, UpdatingAnAesArchiveKeepsItsEntriesReadable)
 // Every AES entry costs a key derivation of 1000 iterations both ways (1 to 5 ms): ctest runs
 // this with 3,000 entries, tests/reliability/run_long.sh large with 70,000 (beyond the 16-bit
 // entry count).
-TEST_F(AesTest, ManyEntriesRoundTrip)
-{
+TEST_F(AesTest, ManyEntriesRoundTrip) {
     const char* wanted = std::getenv("QIB_VIELE_DATEIEN");
     const int kCount = wanted != nullptr ? std::atoi(wanted) : 3000;
     for (int i = 0; i < kCount; ++i)
@@ -267,7 +266,10 @@ TEST_F(AesTest, ManyEntriesRoundTrip)
     EXPECT_EQ(extract(archive, test), kCount);
     if (haveTool("7z")) {
         std::string out;
-        EXPECT_EQ(runCommand("7z t -bd -p" + shellQuoted(kPassword) + " " + shellQuoted(archive), &out), 0) << out;
+        EXPECT_EQ(
+            runCommand("7z t -bd -p" + shellQuoted(kPassword) + " " + shellQuoted(archive), &out),
+            0)
+            << out;
     }
 }
 

@@ -12,8 +12,7 @@ using namespace qib::ziplibtest;
 
 namespace {
 
-std::vector<std::string> tempFiles(const std::string& folder)
-{
+std::vector<std::string> tempFiles(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(folder))
         if (item.path().filename().string().find(".qibtmp-") != std::string::npos)
@@ -21,8 +20,7 @@ std::vector<std::string> tempFiles(const std::string& folder)
     return names;
 }
 
-TEST(CrashSafetyTest, KilledAddLeavesOldArchiveIntact)
-{
+TEST(CrashSafetyTest, KilledAddLeavesOldArchiveIntact) {
     TempFolder temp;
     const std::string src = temp / "src";
     const std::string archive = temp / "out/archiv.zip";

@@ -19,12 +19,11 @@ struct Planned {
 };
 
 // Every report about an entry, without progress, as "action name".
-std::vector<std::string> entryReports(const CallbackLog& log)
-{
+std::vector<std::string> entryReports(const CallbackLog& log) {
     std::vector<std::string> out;
     for (const CallbackCall& c : log.calls)
-        if (c.action == QIB_ACTION_FILE_START || c.action == QIB_ACTION_SKIPPED || c.action == QIB_ACTION_CRC_ERROR ||
-            c.action == QIB_ACTION_OVERWRITE)
+        if (c.action == QIB_ACTION_FILE_START || c.action == QIB_ACTION_SKIPPED ||
+            c.action == QIB_ACTION_CRC_ERROR || c.action == QIB_ACTION_OVERWRITE)
             out.push_back(std::to_string(c.action) + " " + c.text);
     return out;
 }
@@ -38,18 +37,20 @@ protected:
     std::vector<Planned> plan;
 
     // Sixty files in two folders, some of them damaged, each already on disk as "alt".
-    void SetUp() override
-    {
+    void SetUp() override {
         std::vector<RawEntry> entries;
         for (int i = 0; i < 60; ++i) {
             const Kind kind = i == 7 || i == 33 ? Kind::WrongCrc
                               : i == 21         ? Kind::BrokenDeflate
                               : i == 45         ? Kind::Unsafe
                                                 : Kind::Good;
-            const std::string name =
-                kind == Kind::Unsafe ? "../aussen.txt" : (i < 30 ? "a/" : "b/") + std::to_string(i) + ".txt";
+            const std::string name = kind == Kind::Unsafe
+                                         ? "../aussen.txt"
+                                         : (i < 30 ? "a/" : "b/") + std::to_string(i) + ".txt";
             plan.push_back({name, kind});
-            RawEntry entry(name, sampleText(1000 + static_cast<size_t>(i) * 3000, static_cast<unsigned>(i)), 8);
+            RawEntry entry(
+                name, sampleText(1000 + static_cast<size_t>(i) * 3000, static_cast<unsigned>(i)),
+                8);
             if (kind == Kind::WrongCrc)
                 entry.crc = 12345;
             if (kind == Kind::BrokenDeflate) {
@@ -64,16 +65,14 @@ protected:
         writeFile(archive, buildZip(entries));
     }
 
-    int32_t extract()
-    {
+    int32_t extract() {
         ExtractOptions options;
         options.overwrite = true;
         return unzExtract(archive, restore, options, log);
     }
 };
 
-TEST_F(ExtractOrderTest, DamagedEntriesInABatchAreReportedInTurnAndReplaceNothing)
-{
+TEST_F(ExtractOrderTest, DamagedEntriesInABatchAreReportedInTurnAndReplaceNothing) {
     EXPECT_EQ(extract(), 56) << log.dump();
 
     std::vector<std::string> expected;
@@ -103,8 +102,7 @@ TEST_F(ExtractOrderTest, DamagedEntriesInABatchAreReportedInTurnAndReplaceNothin
     EXPECT_EQ(log.calls.back().action, QIB_ACTION_BATCH_END);
 }
 
-TEST_F(ExtractOrderTest, AStopAnywhereEndsAtOnceAndLeavesNoTemporaryFile)
-{
+TEST_F(ExtractOrderTest, AStopAnywhereEndsAtOnceAndLeavesNoTemporaryFile) {
     struct Case {
         const char* why;
         int action;
@@ -153,13 +151,15 @@ TEST_F(ExtractOrderTest, AStopAnywhereEndsAtOnceAndLeavesNoTemporaryFile)
     }
 }
 
-TEST(ExtractNamesMeetTest, LaterEntriesSeeTheFilesOfEarlierOnes)
-{
+TEST(ExtractNamesMeetTest, LaterEntriesSeeTheFilesOfEarlierOnes) {
     TempFolder temp;
     const std::string archive = temp / "archiv.zip";
     const std::string restore = temp / "restore";
-    std::vector<RawEntry> entries = {{"doppelt.txt", "eins"}, {"x", "eine Datei"}, {"füll.txt", "f"},
-                                     {"doppelt.txt", "zwei"}, {"x/y.txt", "darunter"}};
+    std::vector<RawEntry> entries = {{"doppelt.txt", "eins"},
+                                     {"x", "eine Datei"},
+                                     {"füll.txt", "f"},
+                                     {"doppelt.txt", "zwei"},
+                                     {"x/y.txt", "darunter"}};
     writeFile(archive, buildZip(entries));
     CallbackLog log;
     EXPECT_EQ(unzExtract(archive, restore, {}, log), 3) << log.dump();

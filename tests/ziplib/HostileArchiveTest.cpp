@@ -19,23 +19,22 @@ protected:
     std::string base = temp / "ziel/innen";
     CallbackLog log;
 
-    int32_t extractRaw(const std::string& bytes, ExtractOptions options = {})
-    {
+    int32_t extractRaw(const std::string& bytes, ExtractOptions options = {}) {
         writeFile(archive, bytes);
         log.calls.clear();
         return unzExtract(archive, base, options, log);
     }
     // Everything written anywhere in the temporary folder except the archive.
-    std::vector<std::pair<std::string, std::string>> written()
-    {
+    std::vector<std::pair<std::string, std::string>> written() {
         auto all = treeContents(temp.path().string());
-        all.erase(std::remove_if(all.begin(), all.end(), [](const auto& f) { return f.first == "boese.zip"; }), all.end());
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [](const auto& f) { return f.first == "boese.zip"; }),
+                  all.end());
         return all;
     }
 };
 
-TEST_F(HostileArchiveTest, NamesLeadingOutsideTheBaseFolderAreRefused)
-{
+TEST_F(HostileArchiveTest, NamesLeadingOutsideTheBaseFolderAreRefused) {
     const uint16_t dos = 0 << 8 | 20;
     const uint16_t unix = 3 << 8 | 20;
     struct Case {
@@ -43,9 +42,15 @@ TEST_F(HostileArchiveTest, NamesLeadingOutsideTheBaseFolderAreRefused)
         uint16_t madeBy;
     };
     const std::vector<Case> cases = {
-        {"../boese.txt", unix},          {"a/../../boese.txt", unix},   {"/tmp/qib-boese.txt", unix},
-        {"C:\\boese.txt", dos},          {"C:boese.txt", unix},         {"a\\..\\..\\boese.txt", dos},
-        {"a\\..\\..\\boese.txt", unix},  {"\\boese.txt", dos},          {std::string("gut\0.txt", 8), unix},
+        {"../boese.txt", unix},
+        {"a/../../boese.txt", unix},
+        {"/tmp/qib-boese.txt", unix},
+        {"C:\\boese.txt", dos},
+        {"C:boese.txt", unix},
+        {"a\\..\\..\\boese.txt", dos},
+        {"a\\..\\..\\boese.txt", unix},
+        {"\\boese.txt", dos},
+        {std::string("gut\0.txt", 8), unix},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,14 +59,14 @@ TEST_F(HostileArchiveTest, NamesLeadingOutsideTheBaseFolderAreRefused)
         RawEntry good{"gut.txt", "gut"};
         EXPECT_EQ(extractRaw(buildZip({bad, good})), 1);
         EXPECT_TRUE(log.hasMessage(QIB_ERR_UNSAFE_NAME)) << log.dump();
-        EXPECT_EQ(written(), (std::vector<std::pair<std::string, std::string>>{{"ziel/innen/gut.txt", "gut"}}));
+        EXPECT_EQ(written(), (std::vector<std::pair<std::string, std::string>>{
+                                 {"ziel/innen/gut.txt", "gut"}}));
         fs::remove_all(temp / "ziel");
     }
     EXPECT_FALSE(fs::exists("/tmp/qib-boese.txt"));
 }
 
-TEST_F(HostileArchiveTest, NoLinkIsCreatedAndNoneOnDiskIsFollowed)
-{
+TEST_F(HostileArchiveTest, NoLinkIsCreatedAndNoneOnDiskIsFollowed) {
     RawEntry link{"verweis", "/etc/passwd"};
     link.externalAttributes = 0120777u << 16;
     EXPECT_EQ(extractRaw(buildZip({link})), 0);
@@ -86,8 +91,7 @@ TEST_F(HostileArchiveTest, NoLinkIsCreatedAndNoneOnDiskIsFollowed)
     EXPECT_EQ(readFile(base + "/ziel.txt"), "neu");
 }
 
-TEST_F(HostileArchiveTest, EntriesSharingDataAreRefusedAsAWhole)
-{
+TEST_F(HostileArchiveTest, EntriesSharingDataAreRefusedAsAWhole) {
     RawEntry first{"eins.txt", std::string(1000, 'a'), 8};
     std::vector<RawEntry> entries = {first};
     for (int i = 0; i < 50; ++i) {
@@ -108,8 +112,7 @@ TEST_F(HostileArchiveTest, EntriesSharingDataAreRefusedAsAWhole)
     EXPECT_TRUE(log.hasMessage(QIB_ERR_OVERLAP));
 }
 
-TEST_F(HostileArchiveTest, LyingSizesAndBrokenDataWriteNoFile)
-{
+TEST_F(HostileArchiveTest, LyingSizesAndBrokenDataWriteNoFile) {
     const std::string text = sampleText(100000, 1);
     struct Case {
         const char* why;
@@ -127,14 +130,17 @@ TEST_F(HostileArchiveTest, LyingSizesAndBrokenDataWriteNoFile)
     garbage.uncompressedSize = 5000;
     RawEntry beyond{"jenseits.txt", "x"};
     beyond.compressedSize = 0x7FFFFFFF;
-    const std::vector<Case> cases = {{"claims fewer bytes", smaller},   {"claims more bytes", larger},
-                                     {"stored sizes differ", stored},    {"not a deflate stream", garbage},
+    const std::vector<Case> cases = {{"claims fewer bytes", smaller},
+                                     {"claims more bytes", larger},
+                                     {"stored sizes differ", stored},
+                                     {"not a deflate stream", garbage},
                                      {"data beyond the archive", beyond}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const int32_t done = extractRaw(buildZip({c.entry, RawEntry{"gut.txt", "gut"}}));
         EXPECT_LE(done, 1);
-        EXPECT_TRUE(log.hasMessage(QIB_ERR_FORMAT) || log.hasMessage(QIB_ERR_OVERLAP) || log.hasMessage(QIB_ERR_CRC))
+        EXPECT_TRUE(log.hasMessage(QIB_ERR_FORMAT) || log.hasMessage(QIB_ERR_OVERLAP) ||
+                    log.hasMessage(QIB_ERR_CRC))
             << log.dump();
         EXPECT_FALSE(fs::exists(base + "/" + c.entry.name));
         for (const auto& [name, content] : written())
@@ -143,8 +149,7 @@ TEST_F(HostileArchiveTest, LyingSizesAndBrokenDataWriteNoFile)
     }
 }
 
-TEST_F(HostileArchiveTest, EncryptedEntryTooShortForItsHeaderIsRefusedAndTheRestRestored)
-{
+TEST_F(HostileArchiveTest, EncryptedEntryTooShortForItsHeaderIsRefusedAndTheRestRestored) {
     // Fewer data bytes than the 12-byte encryption header; good files queued around it.
     for (size_t length : {size_t{0}, size_t{1}, size_t{11}}) {
         SCOPED_TRACE(length);
@@ -155,7 +160,8 @@ TEST_F(HostileArchiveTest, EncryptedEntryTooShortForItsHeaderIsRefusedAndTheRest
                 damaged.flags = 1;
                 entries.push_back(damaged);
             }
-            entries.push_back(RawEntry{"gut" + std::to_string(i) + ".txt", sampleText(20000, i), 8});
+            entries.push_back(
+                RawEntry{"gut" + std::to_string(i) + ".txt", sampleText(20000, i), 8});
         }
         ExtractOptions options;
         options.password = "pw";
@@ -172,12 +178,12 @@ TEST_F(HostileArchiveTest, EncryptedEntryTooShortForItsHeaderIsRefusedAndTheRest
     }
 }
 
-TEST_F(HostileArchiveTest, BrokenDirectoriesAndExtraFieldsAreReportedNotTrusted)
-{
+TEST_F(HostileArchiveTest, BrokenDirectoriesAndExtraFieldsAreReportedNotTrusted) {
     const std::string good = buildZip({RawEntry{"a.txt", "a"}, RawEntry{"b.txt", "b"}});
     RawEntry zip64Short{"z.txt", "z"};
     zip64Short.uncompressedSize = 0xFFFFFFFFu;
-    zip64Short.centralExtra = std::string("\x01\x00\x04\x00\x01\x02\x03\x04", 8); // 4 bytes, 8 needed
+    zip64Short.centralExtra =
+        std::string("\x01\x00\x04\x00\x01\x02\x03\x04", 8); // 4 bytes, 8 needed
     RawEntry extraPastEnd{"e.txt", "e"};
     extraPastEnd.centralExtra = std::string("\x55\x54\xFF\x00\x01", 5);
     struct Case {
@@ -197,7 +203,8 @@ TEST_F(HostileArchiveTest, BrokenDirectoriesAndExtraFieldsAreReportedNotTrusted)
         {"end record only", good.substr(good.size() - 22), 0},
         {"random bytes", randomBytes(4096, 3), 0},
         {"more entries announced than present", buildZip({RawEntry{"a.txt", "a"}}, manyEntries), 0},
-        {"central directory larger than the file", buildZip({RawEntry{"a.txt", "a"}}, hugeCentral), 0},
+        {"central directory larger than the file", buildZip({RawEntry{"a.txt", "a"}}, hugeCentral),
+         0},
         {"Zip64 field too short", buildZip({zip64Short}), 0},
         {"extra field running past its block", buildZip({extraPastEnd}), 1},
         {"data prepended to the archive", buildZip({RawEntry{"a.txt", "a"}}, prefixed), 1},
@@ -206,15 +213,15 @@ TEST_F(HostileArchiveTest, BrokenDirectoriesAndExtraFieldsAreReportedNotTrusted)
         SCOPED_TRACE(c.why);
         EXPECT_EQ(extractRaw(c.bytes), c.expected) << log.dump();
         if (c.expected == 0) {
-            EXPECT_TRUE(log.hasMessage(QIB_ERR_FORMAT) || log.hasMessage(QIB_ERR_OPEN_ARCHIVE)) << log.dump();
+            EXPECT_TRUE(log.hasMessage(QIB_ERR_FORMAT) || log.hasMessage(QIB_ERR_OPEN_ARCHIVE))
+                << log.dump();
             EXPECT_TRUE(written().empty());
         }
         fs::remove_all(temp / "ziel");
     }
 }
 
-TEST_F(HostileArchiveTest, UnsupportedMethodsAreSkippedWithAClearMessage)
-{
+TEST_F(HostileArchiveTest, UnsupportedMethodsAreSkippedWithAClearMessage) {
     RawEntry bzip2{"b.bz", "BZh9 nicht wirklich"};
     bzip2.method = 12;
     RawEntry aes{"aes.txt", "verschluesselt"};
@@ -234,16 +241,18 @@ TEST_F(HostileArchiveTest, UnsupportedMethodsAreSkippedWithAClearMessage)
 
 namespace {
 
-TEST_F(HostileArchiveTest, OemNamesFromMsDosToolsBecomeUtf8)
-{
-    RawEntry oem{"Gr\x81\xE1" "e\\Br\x94tchen.txt", "x"}; // code page 850, "\" as separator
+TEST_F(HostileArchiveTest, OemNamesFromMsDosToolsBecomeUtf8) {
+    RawEntry oem{"Gr\x81\xE1"
+                 "e\\Br\x94tchen.txt",
+                 "x"}; // code page 850, "\" as separator
     oem.versionMadeBy = 0 << 8 | 20;
     RawEntry flagged{"Grüße.txt", "y"};
     flagged.versionMadeBy = 0 << 8 | 20;
     flagged.flags = 0x0800;
     EXPECT_EQ(extractRaw(buildZip({oem, flagged})), 2) << log.dump();
-    EXPECT_EQ(written(), (std::vector<std::pair<std::string, std::string>>{
-                             {"ziel/innen/Grüße.txt", "y"}, {"ziel/innen/Grüße/Brötchen.txt", "x"}}));
+    EXPECT_EQ(written(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"ziel/innen/Grüße.txt", "y"}, {"ziel/innen/Grüße/Brötchen.txt", "x"}}));
 }
 
 } // namespace

@@ -20,21 +20,21 @@ namespace {
 constexpr int kFiles = 20;
 constexpr size_t kFileSize = 64 * 1024;
 
-struct stat statOf(const std::string& path)
-{
+struct stat statOf(const std::string& path) {
     struct stat st {};
     ::stat(path.c_str(), &st);
     return st;
 }
 
 // Every peer that is installed reads the archive without a complaint.
-void expectPeersPass(const std::string& archive)
-{
+void expectPeersPass(const std::string& archive) {
     const std::string a = shellQuoted(archive);
     const std::vector<std::pair<std::string, std::string>> peers = {
         {"unzip", "unzip -tq " + a},
         {"7z", "7z t -bd " + a},
-        {"python3", "python3 -c 'import sys, zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' " + a},
+        {"python3", "python3 -c 'import sys, zipfile; "
+                    "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' " +
+                        a},
         {"bsdtar", "bsdtar -tf " + a},
     };
     for (const auto& [tool, command] : peers) {
@@ -45,15 +45,13 @@ void expectPeersPass(const std::string& archive)
     }
 }
 
-bool contains(const std::string& haystack, const std::string& needle)
-{
+bool contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
 }
 
 // The fault shim's full disk: the folder whose writes are counted (ctest gives it to the run
 // under the shim), else none.
-std::string fullFolder()
-{
+std::string fullFolder() {
     const char* folder = std::getenv("QIB_FULL_DIR");
     return folder != nullptr ? folder : "";
 }
@@ -67,8 +65,7 @@ protected:
     AddOptions options;
     CallbackLog log;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         fs::remove_all(out);
         fs::create_directories(out);
         options.rootDir = src;
@@ -85,14 +82,12 @@ protected:
     std::string stored(int i) const { return "f" + std::to_string(100 + i) + ".bin"; }
 
     // Seeds above kFiles give new content, each a newer time than the one before.
-    void change(int i, unsigned seed)
-    {
+    void change(int i, unsigned seed) {
         writeFile(file(i), randomBytes(kFileSize, seed));
         setModTime(file(i), 1700000000 + seed);
     }
 
-    int32_t deleteFiles(int count, int first = 0)
-    {
+    int32_t deleteFiles(int count, int first = 0) {
         std::vector<std::string> names;
         for (int i = first; i < first + count; ++i) {
             names.push_back(stored(i));
@@ -102,16 +97,14 @@ protected:
     }
 
     // Nothing but the archive in its folder: no journal, no temporary file.
-    void expectNothingLeftBeside()
-    {
+    void expectNothingLeftBeside() {
         std::vector<std::string> names;
         for (const auto& item : fs::directory_iterator(out))
             names.push_back(item.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"archiv.zip"});
     }
 
-    void expectExtractsLikeSource()
-    {
+    void expectExtractsLikeSource() {
         const std::string folder = temp / "aus";
         fs::remove_all(folder);
         ExtractOptions extract;
@@ -121,8 +114,7 @@ protected:
     }
 };
 
-TEST_F(InPlaceUpdateTest, ChangedFileAndCleanupGoInPlaceAndFreeTheOldData)
-{
+TEST_F(InPlaceUpdateTest, ChangedFileAndCleanupGoInPlaceAndFreeTheOldData) {
     struct Case {
         const char* name;
         std::function<int32_t()> run;
@@ -130,7 +122,13 @@ TEST_F(InPlaceUpdateTest, ChangedFileAndCleanupGoInPlaceAndFreeTheOldData)
         std::vector<int> gone; // files whose old data must no longer be in the archive
     };
     const std::vector<Case> cases = {
-        {"one changed file", [&] { change(7, 99); return zipAdd(archive, {src + "/*.*"}, options, log); }, 1, {7}},
+        {"one changed file",
+         [&] {
+             change(7, 99);
+             return zipAdd(archive, {src + "/*.*"}, options, log);
+         },
+         1,
+         {7}},
         {"cleanup of two files", [&] { return deleteFiles(2); }, 2, {0, 1}},
     };
     for (const Case& c : cases) {
@@ -144,20 +142,22 @@ TEST_F(InPlaceUpdateTest, ChangedFileAndCleanupGoInPlaceAndFreeTheOldData)
         EXPECT_EQ(now.st_ino, old.st_ino) << "the archive was copied, not updated in place";
         const std::string after = readFile(archive);
         for (int i : c.gone) {
-            const std::string oldData = randomBytes(kFileSize, static_cast<unsigned>(i)).substr(0, 4096);
+            const std::string oldData =
+                randomBytes(kFileSize, static_cast<unsigned>(i)).substr(0, 4096);
             ASSERT_TRUE(contains(before, oldData));
-            EXPECT_FALSE(contains(after, oldData)) << "old data of " << stored(i) << " still readable";
+            EXPECT_FALSE(contains(after, oldData))
+                << "old data of " << stored(i) << " still readable";
         }
         // Allocated blocks below the file length: the holes are really there.
-        EXPECT_LT(static_cast<uint64_t>(now.st_blocks) * 512, static_cast<uint64_t>(now.st_size) - 32 * 1024);
+        EXPECT_LT(static_cast<uint64_t>(now.st_blocks) * 512,
+                  static_cast<uint64_t>(now.st_size) - 32 * 1024);
         expectNothingLeftBeside();
         expectPeersPass(archive);
         expectExtractsLikeSource();
     }
 }
 
-TEST_F(InPlaceUpdateTest, MoreThanAQuarterDeadIsCompactedByARewrite)
-{
+TEST_F(InPlaceUpdateTest, MoreThanAQuarterDeadIsCompactedByARewrite) {
     const struct stat old = statOf(archive);
     ASSERT_EQ(deleteFiles(kFiles / 2), kFiles / 2) << log.dump();
     const struct stat now = statOf(archive);
@@ -168,8 +168,7 @@ TEST_F(InPlaceUpdateTest, MoreThanAQuarterDeadIsCompactedByARewrite)
     expectExtractsLikeSource();
 }
 
-TEST_F(InPlaceUpdateTest, DeadSpaceAddsUpOverRunsUntilTheArchiveIsCompacted)
-{
+TEST_F(InPlaceUpdateTest, DeadSpaceAddsUpOverRunsUntilTheArchiveIsCompacted) {
     // Each run leaves one entry's worth of holes; past a quarter the next run rewrites.
     ino_t inode = statOf(archive).st_ino;
     int rewrites = 0;
@@ -188,8 +187,7 @@ TEST_F(InPlaceUpdateTest, DeadSpaceAddsUpOverRunsUntilTheArchiveIsCompacted)
 // Each operation of both libraries first handles a journal left by a crash: a complete one
 // puts the old archive back byte for byte, an incomplete one is removed and the archive, never
 // touched, stays as it is.
-TEST_F(InPlaceUpdateTest, EveryOperationFirstRecoversFromAnInterruptedUpdate)
-{
+TEST_F(InPlaceUpdateTest, EveryOperationFirstRecoversFromAnInterruptedUpdate) {
     struct Operation {
         const char* name;
         std::function<int32_t()> run;
@@ -197,18 +195,25 @@ TEST_F(InPlaceUpdateTest, EveryOperationFirstRecoversFromAnInterruptedUpdate)
     };
     unsigned round = 0;
     const std::vector<Operation> operations = {
-        {"add", [&] { change(3, 100 + round); return zipAdd(archive, {src + "/*.*"}, options, log) == 1; }, true},
+        {"add",
+         [&] {
+             change(3, 100 + round);
+             return zipAdd(archive, {src + "/*.*"}, options, log) == 1;
+         },
+         true},
         {"delete", [&] { return deleteFiles(1, 10 + static_cast<int>(round)) == 1; }, true},
         {"test",
          [&] {
              ExtractOptions t;
              t.test = true;
-             return unzExtract(archive, temp / "aus", t, log) == static_cast<int32_t>(treeContents(src).size());
+             return unzExtract(archive, temp / "aus", t, log) ==
+                    static_cast<int32_t>(treeContents(src).size());
          },
          false},
     };
     for (const Operation& op : operations)
-        for (JournalState state : {JournalState::Missing, JournalState::Incomplete, JournalState::Complete}) {
+        for (JournalState state :
+             {JournalState::Missing, JournalState::Incomplete, JournalState::Complete}) {
             SCOPED_TRACE(std::string(op.name) + ", journal " + qibtest::stateName(state));
             ++round;
             const std::string before = readFile(archive);
@@ -225,8 +230,7 @@ TEST_F(InPlaceUpdateTest, EveryOperationFirstRecoversFromAnInterruptedUpdate)
         }
 }
 
-TEST_F(InPlaceUpdateTest, AJournalOfAnUpdateStillRunningIsLeftAlone)
-{
+TEST_F(InPlaceUpdateTest, AJournalOfAnUpdateStillRunningIsLeftAlone) {
     const std::string before = readFile(archive);
     ASSERT_TRUE(qibtest::interruptUpdate(archive, JournalState::Complete));
     const std::string during = readFile(archive);
@@ -247,8 +251,7 @@ TEST_F(InPlaceUpdateTest, AJournalOfAnUpdateStillRunningIsLeftAlone)
     EXPECT_FALSE(qibtest::journalLeft(archive));
 }
 
-TEST_F(InPlaceUpdateTest, StopWhileTheChangeIsCopiedInPutsTheOldArchiveBack)
-{
+TEST_F(InPlaceUpdateTest, StopWhileTheChangeIsCopiedInPutsTheOldArchiveBack) {
     // A changed file large enough that its copy into the archive takes several steps.
     writeFile(file(5), randomBytes(8u << 20, 5));
     setModTime(file(5), 1700000000);
@@ -266,8 +269,7 @@ TEST_F(InPlaceUpdateTest, StopWhileTheChangeIsCopiedInPutsTheOldArchiveBack)
 
 // Run by ctest under the fault shim with QIB_NO_PUNCH=1: a file system that cannot punch holes
 // (FAT) gets the archive rewritten, so that no dropped data stay readable.
-TEST_F(InPlaceUpdateTest, WithoutHolePunchingTheArchiveIsRewritten)
-{
+TEST_F(InPlaceUpdateTest, WithoutHolePunchingTheArchiveIsRewritten) {
     if (std::getenv("QIB_NO_PUNCH") == nullptr)
         GTEST_SKIP() << "runs under the fault shim with QIB_NO_PUNCH=1";
     for (const bool cleanup : {false, true}) {
@@ -292,8 +294,7 @@ TEST_F(InPlaceUpdateTest, WithoutHolePunchingTheArchiveIsRewritten)
 // QIB_FULL_BYTES to 2.5 MB: the 1.3 MB archive, then room for about 1.3 MB more. Adding 600 KB
 // fits in place (a rewrite would need 1.9 MB); then room is short for the copy of the next
 // change into the archive, and the old archive stays byte for byte.
-TEST_F(InPlaceUpdateTest, AnUpdateNeedsRoomForTheChangeOnlyAndFailsCleanWithout)
-{
+TEST_F(InPlaceUpdateTest, AnUpdateNeedsRoomForTheChangeOnlyAndFailsCleanWithout) {
     if (fullFolder().empty())
         GTEST_SKIP() << "runs under the fault shim with QIB_FULL_DIR and QIB_FULL_BYTES";
     writeFile(src + "/neu1.bin", randomBytes(600000, 31));
@@ -314,8 +315,7 @@ TEST_F(InPlaceUpdateTest, AnUpdateNeedsRoomForTheChangeOnlyAndFailsCleanWithout)
 // QIB_GROSSES_ARCHIV_MB=8192, QIB_FULL_DIR on the archive's folder and QIB_FULL_BYTES at the
 // archive's size plus 10 MB: adding a 1 MB file to an archive of that size goes in place,
 // within 10 MB of free space, and costs about what it costs for a small archive.
-TEST_F(InPlaceUpdateTest, AddingToAHugeArchiveNeedsRoomAndTimeForTheChangeOnly)
-{
+TEST_F(InPlaceUpdateTest, AddingToAHugeArchiveNeedsRoomAndTimeForTheChangeOnly) {
     const char* megabytes = std::getenv("QIB_GROSSES_ARCHIV_MB");
     if (megabytes == nullptr)
         GTEST_SKIP() << "long suite: QIB_GROSSES_ARCHIV_MB";
@@ -335,7 +335,8 @@ TEST_F(InPlaceUpdateTest, AddingToAHugeArchiveNeedsRoomAndTimeForTheChangeOnly)
     log.calls.clear();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(zipAdd(big, {src + "/gross/*.*"}, stored, log), 1) << log.dump();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("1 MB added to a %s MB archive in %.3f s\n", megabytes, seconds);
     EXPECT_EQ(statOf(big).st_ino, inode);
     std::string listing;

@@ -6,22 +6,19 @@ namespace qib::ziplibtest {
 
 namespace {
 
-void put16(std::string& out, uint16_t v)
-{
+void put16(std::string& out, uint16_t v) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>(v >> 8);
 }
 
-void put32(std::string& out, uint32_t v)
-{
+void put32(std::string& out, uint32_t v) {
     put16(out, static_cast<uint16_t>(v));
     put16(out, static_cast<uint16_t>(v >> 16));
 }
 
 } // namespace
 
-std::string rawDeflate(const std::string& plain)
-{
+std::string rawDeflate(const std::string& plain) {
     z_stream z{};
     deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&z, plain.size()), '\0');
@@ -35,15 +32,14 @@ std::string rawDeflate(const std::string& plain)
     return out;
 }
 
-std::string buildZip(const std::vector<RawEntry>& entries, const RawZipOptions& options)
-{
+std::string buildZip(const std::vector<RawEntry>& entries, const RawZipOptions& options) {
     std::string out = options.prefix;
     std::string central;
     std::vector<uint32_t> offsets;
     for (const RawEntry& e : entries) {
         const std::string data = e.method == 8 && e.compress ? rawDeflate(e.plain) : e.plain;
-        const uint32_t crc = e.crc.value_or(static_cast<uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(e.plain.data()), static_cast<uInt>(e.plain.size()))));
+        const uint32_t crc = e.crc.value_or(static_cast<uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(e.plain.data()), static_cast<uInt>(e.plain.size()))));
         const auto comp = static_cast<uint32_t>(e.compressedSize.value_or(data.size()));
         const auto uncomp = static_cast<uint32_t>(e.uncompressedSize.value_or(e.plain.size()));
         uint32_t offset = static_cast<uint32_t>(out.size() - options.prefix.size());

@@ -12,12 +12,10 @@ namespace qib::ziplibtest {
 
 struct RawEntry {
     RawEntry(std::string entryName, std::string content, uint16_t entryMethod = 0)
-        : name(std::move(entryName)), plain(std::move(content)), method(entryMethod)
-    {
-    }
+        : name(std::move(entryName)), plain(std::move(content)), method(entryMethod) {}
     std::string name;
-    std::string plain; // the entry's content
-    uint16_t method = 0; // 0 stored, 8 deflated (compressed here), others stored as they are
+    std::string plain;    // the entry's content
+    uint16_t method = 0;  // 0 stored, 8 deflated (compressed here), others stored as they are
     bool compress = true; // false: plain is written as the method's data unchanged
     uint16_t flags = 0;
     uint16_t versionMadeBy = 3 << 8 | 20;
@@ -26,7 +24,7 @@ struct RawEntry {
     std::optional<uint64_t> compressedSize;   // claimed; default: real
     std::optional<uint64_t> uncompressedSize; // claimed; default: real
     std::string centralExtra;                 // raw extra block of the central header
-    std::optional<size_t> sameDataAs;         // central header points at an earlier entry's local header
+    std::optional<size_t> sameDataAs; // central header points at an earlier entry's local header
 };
 
 struct RawZipOptions {

@@ -4,11 +4,11 @@
 // and the overwrite rules of extraction.
 #include "ZipLibTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <new>
 #include <numeric>
 #include <stdexcept>
@@ -22,10 +22,10 @@ using namespace qib::ziplibtest;
 namespace {
 
 // The stored names of an archive, read by a peer so that our reader is not judged by itself.
-std::vector<std::string> storedNames(const std::string& archive)
-{
+std::vector<std::string> storedNames(const std::string& archive) {
     std::string out;
-    runCommand("python3 -c 'import zipfile,sys; print(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
+    runCommand("python3 -c 'import zipfile,sys; "
+               "print(\"\\n\".join(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
                    shellQuoted(archive),
                &out);
     std::vector<std::string> names;
@@ -39,10 +39,11 @@ std::vector<std::string> storedNames(const std::string& archive)
     return names;
 }
 
-std::string pythonInfo(const std::string& archive, const std::string& name, const std::string& attribute)
-{
+std::string pythonInfo(const std::string& archive, const std::string& name,
+                       const std::string& attribute) {
     std::string out;
-    runCommand("python3 -c 'import zipfile,sys; print(getattr(zipfile.ZipFile(sys.argv[1]).getinfo(sys.argv[2]), sys.argv[3]))' " +
+    runCommand("python3 -c 'import zipfile,sys; "
+               "print(getattr(zipfile.ZipFile(sys.argv[1]).getinfo(sys.argv[2]), sys.argv[3]))' " +
                    shellQuoted(archive) + " " + shellQuoted(name) + " " + attribute,
                &out);
     while (!out.empty() && out.back() == '\n')
@@ -61,25 +62,25 @@ protected:
     void SetUp() override { fs::create_directories(temp / "out"); }
 
     // Adds src/*.* with names relative to the temporary folder.
-    int32_t add(AddOptions options = {}, std::vector<std::string> specs = {})
-    {
+    int32_t add(AddOptions options = {}, std::vector<std::string> specs = {}) {
         if (specs.empty())
             specs = {src + "/*.*"};
         if (options.rootDir.empty())
             options.rootDir = temp.path().string();
         return zipAdd(archive, specs, options, log);
     }
-    int32_t extract(ExtractOptions options = {}) { return unzExtract(archive, restore, options, log); }
+    int32_t extract(ExtractOptions options = {}) {
+        return unzExtract(archive, restore, options, log);
+    }
 };
 
-TEST_F(ZipLibTest, RoundTripKeepsContentsAndTimesAtEveryLevelAndPath)
-{
+TEST_F(ZipLibTest, RoundTripKeepsContentsAndTimesAtEveryLevelAndPath) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"text.txt", sampleText(300000, 1)},
         {"noise.bin", randomBytes(200000, 2)},
         {"empty", ""},
         {"Grüße und Ärger.txt", "Umlaute im Namen"},
-        {"large.log", sampleText(17u << 20, 3)}, // beyond the in-memory limit: streamed
+        {"large.log", sampleText(17u << 20, 3)},  // beyond the in-memory limit: streamed
         {"large.bin", randomBytes(17u << 20, 4)}, // streamed and not compressible
     };
     for (const auto& [name, content] : files) {
@@ -98,14 +99,14 @@ TEST_F(ZipLibTest, RoundTripKeepsContentsAndTimesAtEveryLevelAndPath)
             EXPECT_EQ(readFile(restore + "/src/" + name), content) << name;
             EXPECT_EQ(modTime(restore + "/src/" + name), 1600000000) << name;
         }
-        EXPECT_EQ(pythonInfo(archive, "src/noise.bin", "compress_type"), "0"); // incompressible: stored
+        EXPECT_EQ(pythonInfo(archive, "src/noise.bin", "compress_type"),
+                  "0"); // incompressible: stored
         EXPECT_EQ(pythonInfo(archive, "src/text.txt", "compress_type"), level == 0 ? "0" : "8");
         EXPECT_FALSE(log.hasMessage(QIB_ERR_CRC));
     }
 }
 
-TEST_F(ZipLibTest, StoredNamesFollowRootDirectoryAndDirNames)
-{
+TEST_F(ZipLibTest, StoredNamesFollowRootDirectoryAndDirNames) {
     writeFile(src + "/sub/a.txt", "a");
     struct Case {
         const char* why;
@@ -134,8 +135,7 @@ TEST_F(ZipLibTest, StoredNamesFollowRootDirectoryAndDirNames)
     }
 }
 
-TEST_F(ZipLibTest, FolderGetsOneDirectoryEntryOnlyWithFiles)
-{
+TEST_F(ZipLibTest, FolderGetsOneDirectoryEntryOnlyWithFiles) {
     writeFile(src + "/a.txt", "a");
     writeFile(src + "/b.txt", "b");
     fs::create_directories(temp / "leer");
@@ -155,9 +155,9 @@ TEST_F(ZipLibTest, FolderGetsOneDirectoryEntryOnlyWithFiles)
     EXPECT_EQ(storedNames(archive), (std::vector<std::string>{"src/a.txt", "src/b.txt"}));
 }
 
-TEST_F(ZipLibTest, PatternsHiddenFilesRecursionAndExcludes)
-{
-    for (const char* name : {"a.txt", "b.TXT", "c.doc", "ohne_punkt", ".versteckt", "x.tmp", "sub/d.txt", "sub/e.tmp"})
+TEST_F(ZipLibTest, PatternsHiddenFilesRecursionAndExcludes) {
+    for (const char* name :
+         {"a.txt", "b.TXT", "c.doc", "ohne_punkt", ".versteckt", "x.tmp", "sub/d.txt", "sub/e.tmp"})
         writeFile(src + "/" + name, name);
     struct Case {
         const char* why;
@@ -167,16 +167,37 @@ TEST_F(ZipLibTest, PatternsHiddenFilesRecursionAndExcludes)
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"*.* takes every name", "*.*", true, false, {},
+        {"*.* takes every name",
+         "*.*",
+         true,
+         false,
+         {},
          {".versteckt", "a.txt", "b.TXT", "c.doc", "ohne_punkt", "x.tmp"}},
         {"letters ignore case", "*.txt", true, false, {}, {"a.txt", "b.TXT"}},
-        {"hidden files only when asked", "*.*", false, false, {}, {"a.txt", "b.TXT", "c.doc", "ohne_punkt", "x.tmp"}},
-        {"subfolders with recursion", "*.txt", true, true, {}, {"a.txt", "b.TXT", "sub/d.txt"}},
-        {"exclude with full path applies to its folder only", "*.*", false, true, {src + "/*.tmp"},
-         {"a.txt", "b.TXT", "c.doc", "ohne_punkt", "sub/d.txt", "sub/e.tmp"}},
-        {"exclude of the folder alone excludes nothing", "*.*", false, false, {src + "/"},
+        {"hidden files only when asked",
+         "*.*",
+         false,
+         false,
+         {},
          {"a.txt", "b.TXT", "c.doc", "ohne_punkt", "x.tmp"}},
-        {"exclude without folder applies everywhere", "*.*", false, true, {"*.tmp", "C.DOC"},
+        {"subfolders with recursion", "*.txt", true, true, {}, {"a.txt", "b.TXT", "sub/d.txt"}},
+        {"exclude with full path applies to its folder only",
+         "*.*",
+         false,
+         true,
+         {src + "/*.tmp"},
+         {"a.txt", "b.TXT", "c.doc", "ohne_punkt", "sub/d.txt", "sub/e.tmp"}},
+        {"exclude of the folder alone excludes nothing",
+         "*.*",
+         false,
+         false,
+         {src + "/"},
+         {"a.txt", "b.TXT", "c.doc", "ohne_punkt", "x.tmp"}},
+        {"exclude without folder applies everywhere",
+         "*.*",
+         false,
+         true,
+         {"*.tmp", "C.DOC"},
          {"a.txt", "b.TXT", "ohne_punkt", "sub/d.txt"}},
     };
     for (const Case& c : cases) {
@@ -188,15 +209,15 @@ TEST_F(ZipLibTest, PatternsHiddenFilesRecursionAndExcludes)
         options.recurse = c.recurse;
         options.excludes = c.excludes;
         options.dirEntries = false;
-        EXPECT_EQ(add(options, {src + "/" + c.pattern}), static_cast<int32_t>(c.expected.size())) << log.dump();
+        EXPECT_EQ(add(options, {src + "/" + c.pattern}), static_cast<int32_t>(c.expected.size()))
+            << log.dump();
         auto expected = c.expected;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(storedNames(archive), expected);
     }
 }
 
-TEST_F(ZipLibTest, UpdateFreshenAndPlainAdd)
-{
+TEST_F(ZipLibTest, UpdateFreshenAndPlainAdd) {
     writeFile(src + "/alt.txt", "alt");
     writeFile(src + "/geaendert.txt", "v1");
     setModTime(src + "/alt.txt", 1500000000);
@@ -221,7 +242,8 @@ TEST_F(ZipLibTest, UpdateFreshenAndPlainAdd)
     AddOptions freshen;
     freshen.freshen = true;
     EXPECT_EQ(add(freshen), 1) << "only the changed file already archived";
-    EXPECT_EQ(storedNames(archive), (std::vector<std::string>{"src/", "src/alt.txt", "src/geaendert.txt"}));
+    EXPECT_EQ(storedNames(archive),
+              (std::vector<std::string>{"src/", "src/alt.txt", "src/geaendert.txt"}));
 
     writeFile(src + "/geaendert.txt", "v3");
     setModTime(src + "/geaendert.txt", 1500000200);
@@ -230,11 +252,11 @@ TEST_F(ZipLibTest, UpdateFreshenAndPlainAdd)
 
     ASSERT_EQ(extract(), 3);
     EXPECT_EQ(readFile(restore + "/src/geaendert.txt"), "v3");
-    EXPECT_EQ(storedNames(archive), (std::vector<std::string>{"src/", "src/alt.txt", "src/geaendert.txt", "src/neu.txt"}));
+    EXPECT_EQ(storedNames(archive), (std::vector<std::string>{"src/", "src/alt.txt",
+                                                              "src/geaendert.txt", "src/neu.txt"}));
 }
 
-TEST_F(ZipLibTest, DeleteRemovesNamedEntriesOnly)
-{
+TEST_F(ZipLibTest, DeleteRemovesNamedEntriesOnly) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         writeFile(src + "/" + name, name);
     ASSERT_EQ(add(), 3);
@@ -245,8 +267,7 @@ TEST_F(ZipLibTest, DeleteRemovesNamedEntriesOnly)
     EXPECT_EQ(readFile(restore + "/src/b.txt"), "b.txt");
 }
 
-TEST_F(ZipLibTest, StoreSuffixesAreNotCompressed)
-{
+TEST_F(ZipLibTest, StoreSuffixesAreNotCompressed) {
     writeFile(src + "/bild.PNG", sampleText(10000, 5));
     writeFile(src + "/text.txt", sampleText(10000, 5));
     AddOptions options;
@@ -256,17 +277,17 @@ TEST_F(ZipLibTest, StoreSuffixesAreNotCompressed)
     EXPECT_EQ(pythonInfo(archive, "src/text.txt", "compress_type"), "8");
 }
 
-TEST_F(ZipLibTest, ProgressReportsFollowTheActionCodes)
-{
+TEST_F(ZipLibTest, ProgressReportsFollowTheActionCodes) {
     writeFile(src + "/a.txt", sampleText(1000000, 6));
     writeFile(src + "/b.txt", sampleText(30000, 7));
     ASSERT_EQ(add(), 2);
     std::vector<int> order;
     for (const CallbackCall& c : log.calls)
-        if (c.action != QIB_ACTION_TICK && c.action != QIB_ACTION_BYTES_DONE && (order.empty() || order.back() != c.action))
+        if (c.action != QIB_ACTION_TICK && c.action != QIB_ACTION_BYTES_DONE &&
+            (order.empty() || order.back() != c.action))
             order.push_back(c.action);
-    EXPECT_EQ(order, (std::vector<int>{QIB_ACTION_TOTAL_FILES, QIB_ACTION_TOTAL_SIZE, QIB_ACTION_FILE_START,
-                                       QIB_ACTION_BATCH_END}));
+    EXPECT_EQ(order, (std::vector<int>{QIB_ACTION_TOTAL_FILES, QIB_ACTION_TOTAL_SIZE,
+                                       QIB_ACTION_FILE_START, QIB_ACTION_BATCH_END}));
     EXPECT_EQ(log.withAction(QIB_ACTION_TOTAL_FILES).at(0).size, 2u);
     EXPECT_EQ(log.withAction(QIB_ACTION_TOTAL_SIZE).at(0).size, 1030000u);
     const auto starts = log.withAction(QIB_ACTION_FILE_START);
@@ -294,8 +315,7 @@ TEST_F(ZipLibTest, ProgressReportsFollowTheActionCodes)
         EXPECT_FALSE(c.isZipAction);
 }
 
-TEST_F(ZipLibTest, StopAnswerLeavesTheOldArchiveAndNoTemporaryFile)
-{
+TEST_F(ZipLibTest, StopAnswerLeavesTheOldArchiveAndNoTemporaryFile) {
     writeFile(src + "/a.txt", "alt");
     ASSERT_EQ(add(), 1);
     const std::string old = readFile(archive);
@@ -311,8 +331,7 @@ TEST_F(ZipLibTest, StopAnswerLeavesTheOldArchiveAndNoTemporaryFile)
     }
 }
 
-TEST_F(ZipLibTest, PasswordsAreTriedThenAskedForWithTheRepeatCount)
-{
+TEST_F(ZipLibTest, PasswordsAreTriedThenAskedForWithTheRepeatCount) {
     writeFile(src + "/geheim.txt", sampleText(50000, 9));
     writeFile(src + "/gross.txt", sampleText(18u << 20, 10)); // streamed: check byte from the time
     AddOptions options;
@@ -357,8 +376,7 @@ TEST_F(ZipLibTest, PasswordsAreTriedThenAskedForWithTheRepeatCount)
     EXPECT_FALSE(fs::exists(restore + "/src/geheim.txt"));
 }
 
-TEST_F(ZipLibTest, AddingEncryptedWithoutPasswordAsksOnceOrChangesNothing)
-{
+TEST_F(ZipLibTest, AddingEncryptedWithoutPasswordAsksOnceOrChangesNothing) {
     writeFile(src + "/a.txt", "a");
     writeFile(src + "/b.txt", "b");
     AddOptions options;
@@ -385,8 +403,7 @@ TEST_F(ZipLibTest, AddingEncryptedWithoutPasswordAsksOnceOrChangesNothing)
     EXPECT_EQ(extract(extractOptions), 2);
 }
 
-TEST_F(ZipLibTest, ExistingFilesFollowOverwriteUpdateAndFreshen)
-{
+TEST_F(ZipLibTest, ExistingFilesFollowOverwriteUpdateAndFreshen) {
     writeFile(src + "/a.txt", "archiviert");
     setModTime(src + "/a.txt", 1600000000);
     ASSERT_EQ(add(), 1);
@@ -416,15 +433,15 @@ TEST_F(ZipLibTest, ExistingFilesFollowOverwriteUpdateAndFreshen)
         EXPECT_EQ(readFile(restore + "/src/a.txt"), c.replaced ? "archiviert" : "auf der Platte");
         EXPECT_EQ(log.withAction(QIB_ACTION_SKIPPED).size(), c.replaced ? 0u : 1u);
         ASSERT_EQ(log.withAction(QIB_ACTION_OVERWRITE).size(), 1u);
-        EXPECT_EQ((log.withAction(QIB_ACTION_OVERWRITE)[0].error >> 16) & 1, c.diskTime < 1600000000 ? 1 : 0);
+        EXPECT_EQ((log.withAction(QIB_ACTION_OVERWRITE)[0].error >> 16) & 1,
+                  c.diskTime < 1600000000 ? 1 : 0);
     }
     fs::remove_all(restore);
     EXPECT_EQ(extract(freshen), 0) << "freshen creates nothing";
     EXPECT_FALSE(fs::exists(restore + "/src/a.txt"));
 }
 
-TEST_F(ZipLibTest, FlatExtractionSelectionAndTestMode)
-{
+TEST_F(ZipLibTest, FlatExtractionSelectionAndTestMode) {
     writeFile(src + "/a.txt", "a");
     writeFile(src + "/b.doc", "b");
     ASSERT_EQ(add(), 2);
@@ -432,7 +449,8 @@ TEST_F(ZipLibTest, FlatExtractionSelectionAndTestMode)
     flat.dirNames = false;
     flat.specs = {"src\\*.txt"};
     EXPECT_EQ(extract(flat), 1);
-    EXPECT_EQ(treeContents(restore), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}}));
+    EXPECT_EQ(treeContents(restore),
+              (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}}));
 
     fs::remove_all(restore);
     ExtractOptions test;
@@ -441,8 +459,7 @@ TEST_F(ZipLibTest, FlatExtractionSelectionAndTestMode)
     EXPECT_FALSE(fs::exists(restore));
 }
 
-TEST_F(ZipLibTest, DamagedDataGiveACrcReportAndNoFile)
-{
+TEST_F(ZipLibTest, DamagedDataGiveACrcReportAndNoFile) {
     writeFile(src + "/a.txt", "Inhalt der Datei, gespeichert ohne Kompression");
     AddOptions options;
     options.level = 0;
@@ -467,8 +484,7 @@ TEST_F(ZipLibTest, DamagedDataGiveACrcReportAndNoFile)
     EXPECT_TRUE(fs::exists(restore + "/src/a.txt"));
 }
 
-TEST_F(ZipLibTest, DamagedArchiveIsNeverRewritten)
-{
+TEST_F(ZipLibTest, DamagedArchiveIsNeverRewritten) {
     writeFile(src + "/a.txt", "a");
     const std::string garbage = "PK\x05\x06 das ist kein Archiv" + randomBytes(100, 11);
     writeFile(archive, garbage);
@@ -481,8 +497,7 @@ TEST_F(ZipLibTest, DamagedArchiveIsNeverRewritten)
 
 // A lost local header is found when the archive is to be rewritten, which it then is not; an
 // update with nothing to do leaves the archive alone without looking for it.
-TEST_F(ZipLibTest, LostLocalHeaderStopsARewriteOnly)
-{
+TEST_F(ZipLibTest, LostLocalHeaderStopsARewriteOnly) {
     writeFile(src + "/a.txt", "a");
     writeFile(src + "/b.txt", "b");
     setModTime(src + "/a.txt", 1500000000);
@@ -513,8 +528,7 @@ TEST_F(ZipLibTest, LostLocalHeaderStopsARewriteOnly)
     }
 }
 
-TEST_F(ZipLibTest, FileThatChangesOrVanishesWhileReadIsLeftOut)
-{
+TEST_F(ZipLibTest, FileThatChangesOrVanishesWhileReadIsLeftOut) {
     writeFile(src + "/a.txt", "a");
     writeFile(src + "/b.txt", "b");
     writeFile(src + "/gross.log", sampleText(20u << 20, 12)); // streamed
@@ -540,8 +554,7 @@ TEST_F(ZipLibTest, FileThatChangesOrVanishesWhileReadIsLeftOut)
     EXPECT_EQ(runCommand("unzip -tq " + shellQuoted(archive), &out), 0) << out;
 }
 
-TEST_F(ZipLibTest, MoveDeletesAddedFilesAfterSuccess)
-{
+TEST_F(ZipLibTest, MoveDeletesAddedFilesAfterSuccess) {
     writeFile(src + "/a.txt", "a");
     AddOptions options;
     options.move = true;
@@ -557,8 +570,7 @@ TEST_F(ZipLibTest, MoveDeletesAddedFilesAfterSuccess)
 // The faults come from the callback, the one place where a test can throw inside the library:
 // at the first progress report, which comes from inside the extraction of a file when the
 // calling thread does the work itself (under the fault shim without threads).
-TEST_F(ZipLibTest, FaultsInsideAnOperationEndItWithTheirCode)
-{
+TEST_F(ZipLibTest, FaultsInsideAnOperationEndItWithTheirCode) {
     writeFile(src + "/a.txt", "alt");
     writeFile(src + "/c.txt", sampleText(300000, 6));
     ASSERT_EQ(add(), 2);
@@ -571,7 +583,8 @@ TEST_F(ZipLibTest, FaultsInsideAnOperationEndItWithTheirCode)
         const char* text;
     };
     const Case cases[] = {
-        {"a logic fault", [] { throw std::out_of_range("Index 7"); }, QIB_ERR_INTERNAL, "Interner Fehler: Index 7"},
+        {"a logic fault", [] { throw std::out_of_range("Index 7"); }, QIB_ERR_INTERNAL,
+         "Interner Fehler: Index 7"},
         {"not a std::exception", [] { throw 42; }, QIB_ERR_INTERNAL, "Interner Fehler"},
         {"out of memory", [] { throw std::bad_alloc(); }, QIB_ERR_MEMORY, "Zu wenig Speicher"},
     };
@@ -601,15 +614,13 @@ TEST_F(ZipLibTest, FaultsInsideAnOperationEndItWithTheirCode)
 // ctest runs the round trips, progress and stop cases again under the fault shim with
 // QIB_NO_THREADS=1: every pool then does its work on the calling thread. This case proves that
 // the threads were really refused there.
-TEST(ZipLibWithoutThreads, ThreadsAreRefused)
-{
+TEST(ZipLibWithoutThreads, ThreadsAreRefused) {
     if (std::getenv("QIB_NO_THREADS") == nullptr)
         GTEST_SKIP() << "runs under the fault shim with QIB_NO_THREADS=1";
     EXPECT_THROW(std::thread([] {}).join(), std::system_error);
 }
 
-TEST(ZipLibInterface, RefusesRecordsWithoutCheckValueAndReportsVersion)
-{
+TEST(ZipLibInterface, RefusesRecordsWithoutCheckValueAndReportsVersion) {
     EXPECT_EQ(QibZipVersion(), 180);
     EXPECT_EQ(QibUnzVersion(), 180);
     ZipCommand zip{};

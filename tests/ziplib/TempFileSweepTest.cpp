@@ -13,8 +13,7 @@ using namespace qib::ziplibtest;
 
 namespace {
 
-std::vector<std::string> tempFiles(const std::string& folder)
-{
+std::vector<std::string> tempFiles(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(folder))
         if (item.path().filename().string().rfind(".qibunz-", 0) == 0 && item.is_regular_file())
@@ -25,8 +24,7 @@ std::vector<std::string> tempFiles(const std::string& folder)
 // An extraction in a child process, held while it writes its first file.
 class HeldExtraction {
 public:
-    HeldExtraction(const std::string& archive, const std::string& base)
-    {
+    HeldExtraction(const std::string& archive, const std::string& base) {
         int ready[2];
         if (pipe(ready) != 0)
             return;
@@ -50,8 +48,7 @@ public:
     }
     ~HeldExtraction() { kill(); }
     bool held() const { return held_; }
-    void kill()
-    {
+    void kill() {
         if (child_ <= 0)
             return;
         ::kill(child_, SIGKILL);
@@ -64,8 +61,7 @@ private:
     bool held_ = false;
 };
 
-TEST(TempFileSweepTest, LeftoversOfAKilledExtractionGoAndThoseOfARunningOneStay)
-{
+TEST(TempFileSweepTest, LeftoversOfAKilledExtractionGoAndThoseOfARunningOneStay) {
     TempFolder temp;
     const std::string base = temp / "restore";
     const std::string big = temp / "gross.zip";
@@ -88,8 +84,7 @@ TEST(TempFileSweepTest, LeftoversOfAKilledExtractionGoAndThoseOfARunningOneStay)
     EXPECT_FALSE(fs::exists(base + "/gross.bin"));
 }
 
-TEST(TempFileSweepTest, OnlyOurOwnFilesInTheFoldersWrittenIntoAreRemoved)
-{
+TEST(TempFileSweepTest, OnlyOurOwnFilesInTheFoldersWrittenIntoAreRemoved) {
     TempFolder temp;
     const std::string base = temp / "restore";
     writeFile(temp / "draussen.txt", "bleibt");
@@ -99,11 +94,11 @@ TEST(TempFileSweepTest, OnlyOurOwnFilesInTheFoldersWrittenIntoAreRemoved)
         bool removed;
     };
     const std::vector<Case> cases = {
-        {".qibunz-0badf00d", Case::File, true},       {"a/.qibunz-12345678", Case::File, true},
-        {".qibunz-0BADF00D", Case::File, false},      {".qibunz-0badf00", Case::File, false},
-        {".qibunz-0badf00d1", Case::File, false},     {".qibunz-0badf00d.txt", Case::File, false},
-        {"x.qibunz-0badf00d", Case::File, false},     {".qibunz-", Case::File, false},
-        {".qibunz-feedbeef", Case::Folder, false},    {".qibunz-deadbeef", Case::Link, false},
+        {".qibunz-0badf00d", Case::File, true},    {"a/.qibunz-12345678", Case::File, true},
+        {".qibunz-0BADF00D", Case::File, false},   {".qibunz-0badf00", Case::File, false},
+        {".qibunz-0badf00d1", Case::File, false},  {".qibunz-0badf00d.txt", Case::File, false},
+        {"x.qibunz-0badf00d", Case::File, false},  {".qibunz-", Case::File, false},
+        {".qibunz-feedbeef", Case::Folder, false}, {".qibunz-deadbeef", Case::Link, false},
         {"c/.qibunz-12345678", Case::File, false}, // a folder the archive does not write into
     };
     for (const Case& c : cases) {

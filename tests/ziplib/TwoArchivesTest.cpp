@@ -19,17 +19,17 @@ struct ArchiveJob {
     std::vector<std::pair<std::string, std::string>> expected;
     std::vector<std::string> failures;
 
-    void prepare()
-    {
+    void prepare() {
         for (unsigned i = 0; i < 40; ++i)
-            writeFile(temp / ("src/small" + std::to_string(i) + ".txt"), sampleText(2000 + 300 * i, seed + i));
-        writeFile(temp / "src/large.log", sampleText(17u << 20, seed)); // beyond the in-memory limit
+            writeFile(temp / ("src/small" + std::to_string(i) + ".txt"),
+                      sampleText(2000 + 300 * i, seed + i));
+        writeFile(temp / "src/large.log",
+                  sampleText(17u << 20, seed)); // beyond the in-memory limit
         expected = treeContents(temp / "src");
     }
 
     // Runs on its own thread: gtest's assertions stay on the main thread.
-    void addAndExtractRounds(int rounds)
-    {
+    void addAndExtractRounds(int rounds) {
         for (int round = 0; round < rounds; ++round) {
             const std::string archive = temp / ("out" + std::to_string(round) + ".zip");
             const std::string restore = temp / ("restore" + std::to_string(round));
@@ -40,23 +40,22 @@ struct ArchiveJob {
             add.password = password;
             const auto added = zipAdd(archive, {temp / "src/*.*"}, add, addLog);
             if (added != static_cast<int32_t>(expected.size()))
-                failures.push_back("add round " + std::to_string(round) + ": " + std::to_string(added) + "\n" +
-                                   addLog.dump());
+                failures.push_back("add round " + std::to_string(round) + ": " +
+                                   std::to_string(added) + "\n" + addLog.dump());
             CallbackLog extractLog;
             ExtractOptions extract;
             extract.password = password;
             const auto extracted = unzExtract(archive, restore, extract, extractLog);
             if (extracted != static_cast<int32_t>(expected.size()))
-                failures.push_back("extract round " + std::to_string(round) + ": " + std::to_string(extracted) +
-                                   "\n" + extractLog.dump());
+                failures.push_back("extract round " + std::to_string(round) + ": " +
+                                   std::to_string(extracted) + "\n" + extractLog.dump());
             if (treeContents(restore) != expected)
                 failures.push_back("contents differ in round " + std::to_string(round));
         }
     }
 };
 
-TEST(TwoArchives, AddAndExtractOnTwoThreadsAtOnceKeepEveryContent)
-{
+TEST(TwoArchives, AddAndExtractOnTwoThreadsAtOnceKeepEveryContent) {
     ArchiveJob plain;
     plain.seed = 100;
     ArchiveJob encrypted;

@@ -15,8 +15,7 @@ namespace {
 constexpr uint64_t kBigSize = (4ull << 30) + 4096;
 
 // src/riesig.img (sparse, "Ende" at its end) and src/zuletzt.txt.
-void writeSources(const std::string& src)
-{
+void writeSources(const std::string& src) {
     fs::create_directories(src);
     const int fd = open((src + "/riesig.img").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
@@ -26,8 +25,7 @@ void writeSources(const std::string& src)
     writeFile(src + "/zuletzt.txt", "nach der grossen Datei: Offset ueber 4 GiB");
 }
 
-TEST(Zip64Test, SparseFileOverFourGibibyteBothWays)
-{
+TEST(Zip64Test, SparseFileOverFourGibibyteBothWays) {
     for (const char* tool : {"zip", "unzip", "7z", "python3"})
         if (!haveTool(tool))
             GTEST_SKIP() << tool << " is not installed";
@@ -44,9 +42,11 @@ TEST(Zip64Test, SparseFileOverFourGibibyteBothWays)
     std::string out;
     EXPECT_EQ(runCommand("unzip -tq " + shellQuoted(ours), &out), 0) << out;
     EXPECT_EQ(runCommand("7z t -bd " + shellQuoted(ours), &out), 0) << out;
-    EXPECT_EQ(runCommand("python3 -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None;"
-                         " assert z.getinfo(\"riesig.img\").file_size==" + std::to_string(kBigSize) + "' " +
-                             shellQuoted(ours), &out),
+    EXPECT_EQ(runCommand("python3 -c 'import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); assert "
+                         "z.testzip() is None;"
+                         " assert z.getinfo(\"riesig.img\").file_size==" +
+                             std::to_string(kBigSize) + "' " + shellQuoted(ours),
+                         &out),
               0)
         << out;
     ExtractOptions test;
@@ -54,7 +54,11 @@ TEST(Zip64Test, SparseFileOverFourGibibyteBothWays)
     EXPECT_EQ(unzExtract(ours, "", test, log), 2) << log.dump();
 
     const std::string theirs = temp / "infozip.zip";
-    ASSERT_EQ(runCommand("cd " + shellQuoted(src) + " && zip -q -1 " + shellQuoted(theirs) + " riesig.img zuletzt.txt", &out), 0) << out;
+    ASSERT_EQ(runCommand("cd " + shellQuoted(src) + " && zip -q -1 " + shellQuoted(theirs) +
+                             " riesig.img zuletzt.txt",
+                         &out),
+              0)
+        << out;
     log.calls.clear();
     EXPECT_EQ(unzExtract(theirs, "", test, log), 2) << log.dump();
 
@@ -64,8 +68,7 @@ TEST(Zip64Test, SparseFileOverFourGibibyteBothWays)
     EXPECT_EQ(readFile(small).find(std::string("PK\x06\x06", 4)), std::string::npos);
 }
 
-TEST(Zip64Test, AesEncryptedSparseFileOverFourGibibyte)
-{
+TEST(Zip64Test, AesEncryptedSparseFileOverFourGibibyte) {
     for (const char* tool : {"7z", "bsdtar"})
         if (!haveTool(tool))
             GTEST_SKIP() << tool << " is not installed";
@@ -80,8 +83,11 @@ TEST(Zip64Test, AesEncryptedSparseFileOverFourGibibyte)
     std::string out;
     EXPECT_EQ(runCommand("7z t -bd -pgross-und-geheim " + shellQuoted(ours), &out), 0) << out;
     // The file's last bytes and bsdtar's exit status, which covers the authentication code.
-    EXPECT_EQ(runCommand("(bsdtar -x -O -f " + shellQuoted(ours) + " --passphrase gross-und-geheim riesig.img;"
-                         " echo \" $?\") | tail -c 7", &out), 0);
+    EXPECT_EQ(runCommand("(bsdtar -x -O -f " + shellQuoted(ours) +
+                             " --passphrase gross-und-geheim riesig.img;"
+                             " echo \" $?\") | tail -c 7",
+                         &out),
+              0);
     EXPECT_EQ(out, "Ende 0\n");
     ExtractOptions test;
     test.test = true;

@@ -15,52 +15,48 @@
 
 namespace qib::ziplibtest {
 
-TempFolder::TempFolder()
-{
+TempFolder::TempFolder() {
     std::string pattern = (fs::temp_directory_path() / "qibziplib-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
-TempFolder::~TempFolder()
-{
+TempFolder::~TempFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }
 
-void writeFile(const std::string& path, const std::string& content)
-{
+void writeFile(const std::string& path, const std::string& content) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
 }
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void setModTime(const std::string& path, int64_t unixTime)
-{
-    const struct timespec times[2] = {{static_cast<time_t>(unixTime), 0}, {static_cast<time_t>(unixTime), 0}};
+void setModTime(const std::string& path, int64_t unixTime) {
+    const struct timespec times[2] = {{static_cast<time_t>(unixTime), 0},
+                                      {static_cast<time_t>(unixTime), 0}};
     utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
-int64_t modTime(const std::string& path)
-{
+int64_t modTime(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st.st_mtime;
 }
 
-std::string sampleText(size_t size, unsigned seed)
-{
-    static const char* words[] = {"Datei", "Sicherung", "Ordner", "archive", "backup", "Brief", "Rechnung",
-                                  "int", "return", "void", "const", "std::string", "\n", "{", "}", "=", ";"};
+std::string sampleText(size_t size, unsigned seed) {
+    static const char* words[] = {
+        "Datei",    "Sicherung", "Ordner", "archive", "backup", "Brief",
+        "Rechnung", "int",       "return", "void",    "const",  "std::string",
+        "\n",       "{",         "}",      "=",       ";"};
     std::mt19937 rng(seed);
     std::string out;
     out.reserve(size + 16);
@@ -72,8 +68,7 @@ std::string sampleText(size_t size, unsigned seed)
     return out;
 }
 
-std::string randomBytes(size_t size, unsigned seed)
-{
+std::string randomBytes(size_t size, unsigned seed) {
     std::mt19937 rng(seed);
     std::string out(size, '\0');
     for (char& c : out)
@@ -81,29 +76,26 @@ std::string randomBytes(size_t size, unsigned seed)
     return out;
 }
 
-std::vector<CallbackCall> CallbackLog::withAction(int action) const
-{
+std::vector<CallbackCall> CallbackLog::withAction(int action) const {
     std::vector<CallbackCall> out;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out), [&](const CallbackCall& c) { return c.action == action; });
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+                 [&](const CallbackCall& c) { return c.action == action; });
     return out;
 }
 
-std::vector<int> CallbackLog::messageCodes() const
-{
+std::vector<int> CallbackLog::messageCodes() const {
     std::vector<int> codes;
     for (const CallbackCall& c : withAction(QIB_ACTION_MESSAGE))
         codes.push_back(c.error & 0xFF);
     return codes;
 }
 
-bool CallbackLog::hasMessage(int code) const
-{
+bool CallbackLog::hasMessage(int code) const {
     const auto codes = messageCodes();
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-std::string CallbackLog::dump() const
-{
+std::string CallbackLog::dump() const {
     std::ostringstream s;
     for (const CallbackCall& c : calls)
         if (c.action != QIB_ACTION_TICK && c.action != QIB_ACTION_BYTES_DONE)
@@ -111,8 +103,7 @@ std::string CallbackLog::dump() const
     return s.str();
 }
 
-int32_t recordingCallback(CallbackRecord* record)
-{
+int32_t recordingCallback(CallbackRecord* record) {
     auto* log = static_cast<CallbackLog*>(record->Caller);
     CallbackCall call;
     call.action = record->ActionCode;
@@ -125,15 +116,13 @@ int32_t recordingCallback(CallbackRecord* record)
 }
 
 namespace {
-const char* textOrNull(const std::string& s)
-{
+const char* textOrNull(const std::string& s) {
     return s.empty() ? nullptr : s.c_str();
 }
 } // namespace
 
-int32_t zipAdd(const std::string& archive, const std::vector<std::string>& specs, const AddOptions& options,
-               CallbackLog& log)
-{
+int32_t zipAdd(const std::string& archive, const std::vector<std::string>& specs,
+               const AddOptions& options, CallbackLog& log) {
     std::vector<ZipSpecItem> items(specs.size());
     for (size_t i = 0; i < specs.size(); ++i) {
         std::memset(&items[i], 0, sizeof items[i]);
@@ -173,8 +162,8 @@ int32_t zipAdd(const std::string& archive, const std::vector<std::string>& specs
     return QibZipExec(&command);
 }
 
-int32_t zipDelete(const std::string& archive, const std::vector<std::string>& names, CallbackLog& log)
-{
+int32_t zipDelete(const std::string& archive, const std::vector<std::string>& names,
+                  CallbackLog& log) {
     std::vector<ZipSpecItem> items(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         std::memset(&items[i], 0, sizeof items[i]);
@@ -193,9 +182,8 @@ int32_t zipDelete(const std::string& archive, const std::vector<std::string>& na
     return QibZipExec(&command);
 }
 
-int32_t unzExtract(const std::string& archive, const std::string& baseDir, const ExtractOptions& options,
-                   CallbackLog& log)
-{
+int32_t unzExtract(const std::string& archive, const std::string& baseDir,
+                   const ExtractOptions& options, CallbackLog& log) {
     std::vector<UnzipSpecItem> items(options.specs.size());
     for (size_t i = 0; i < items.size(); ++i) {
         std::memset(&items[i], 0, sizeof items[i]);
@@ -222,8 +210,7 @@ int32_t unzExtract(const std::string& archive, const std::string& baseDir, const
     return QibUnzExec(&command);
 }
 
-int runCommand(const std::string& command, std::string* output)
-{
+int runCommand(const std::string& command, std::string* output) {
     // The faults a test injects with the preloaded fault shim are meant for the libraries, not
     // for the shell and the peers it starts (in a sanitizer build they could not even load it).
     ::unsetenv("LD_PRELOAD");
@@ -241,21 +228,18 @@ int runCommand(const std::string& command, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool haveTool(const std::string& name)
-{
+bool haveTool(const std::string& name) {
     return runCommand("command -v " + name + " >/dev/null") == 0;
 }
 
-std::string shellQuoted(const std::string& path)
-{
+std::string shellQuoted(const std::string& path) {
     std::string out = "'";
     for (char c : path)
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
-bool namesBelowContain(const fs::path& root, const std::string& text)
-{
+bool namesBelowContain(const fs::path& root, const std::string& text) {
     if (!fs::exists(root))
         return false;
     for (const auto& item : fs::recursive_directory_iterator(root))
@@ -264,12 +248,12 @@ bool namesBelowContain(const fs::path& root, const std::string& text)
     return false;
 }
 
-std::vector<std::pair<std::string, std::string>> treeContents(const std::string& root)
-{
+std::vector<std::pair<std::string, std::string>> treeContents(const std::string& root) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& item : fs::recursive_directory_iterator(root))
         if (item.is_regular_file())
-            out.emplace_back(fs::relative(item.path(), root).string(), readFile(item.path().string()));
+            out.emplace_back(fs::relative(item.path(), root).string(),
+                             readFile(item.path().string()));
     std::sort(out.begin(), out.end());
     return out;
 }

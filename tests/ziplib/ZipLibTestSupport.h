@@ -78,9 +78,10 @@ struct AddOptions {
     std::vector<std::string> excludes;
 };
 
-int32_t zipAdd(const std::string& archive, const std::vector<std::string>& specs, const AddOptions& options,
-               CallbackLog& log);
-int32_t zipDelete(const std::string& archive, const std::vector<std::string>& names, CallbackLog& log);
+int32_t zipAdd(const std::string& archive, const std::vector<std::string>& specs,
+               const AddOptions& options, CallbackLog& log);
+int32_t zipDelete(const std::string& archive, const std::vector<std::string>& names,
+                  CallbackLog& log);
 
 struct ExtractOptions {
     bool dirNames = true;
@@ -93,8 +94,8 @@ struct ExtractOptions {
     std::vector<std::string> specs;
 };
 
-int32_t unzExtract(const std::string& archive, const std::string& baseDir, const ExtractOptions& options,
-                   CallbackLog& log);
+int32_t unzExtract(const std::string& archive, const std::string& baseDir,
+                   const ExtractOptions& options, CallbackLog& log);
 
 // Runs a shell command; returns its exit status and, if wanted, its output.
 int runCommand(const std::string& command, std::string* output = nullptr);

@@ -7,20 +7,17 @@ namespace qib::ziplib {
 
 namespace {
 
-bool startsWithDrive(std::string_view path)
-{
+bool startsWithDrive(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' &&
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-bool isWindowsForm(std::string_view path)
-{
+bool isWindowsForm(std::string_view path) {
     return startsWithDrive(path) || path.substr(0, 2) == "\\\\";
 }
 
 // Drops the root of a path: "/" here, "X:" or "\\server\share" in Windows form.
-std::string_view withoutRoot(std::string_view path)
-{
+std::string_view withoutRoot(std::string_view path) {
     if (startsWithDrive(path))
         return path.substr(2);
     if (path.substr(0, 2) == "\\\\") {
@@ -33,8 +30,7 @@ std::string_view withoutRoot(std::string_view path)
 }
 
 // Joins the non-empty components other than "." with "/".
-std::string normalised(std::string_view path, bool backslashIsSeparator)
-{
+std::string normalised(std::string_view path, bool backslashIsSeparator) {
     std::string out;
     size_t pos = 0;
     while (pos <= path.size()) {
@@ -54,26 +50,20 @@ std::string normalised(std::string_view path, bool backslashIsSeparator)
 
 // Code page 850, bytes 0x80 to 0xFF.
 constexpr char16_t kCp850[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
-    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
-    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
-    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
-    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
-    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
-    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB,
+    0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9,
+    0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void appendUtf8(std::string& out, char16_t c)
-{
+void appendUtf8(std::string& out, char16_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -86,16 +76,14 @@ void appendUtf8(std::string& out, char16_t c)
     }
 }
 
-bool isExistingFolder(const std::string& path)
-{
+bool isExistingFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
 
-std::string storedName(std::string_view path, std::string_view rootDir, bool withDirectories)
-{
+std::string storedName(std::string_view path, std::string_view rootDir, bool withDirectories) {
     const bool windows = isWindowsForm(path);
     const std::string full = normalised(withoutRoot(path), windows);
     if (!withDirectories) {
@@ -107,20 +95,19 @@ std::string storedName(std::string_view path, std::string_view rootDir, bool wit
         const std::string root = normalised(withoutRoot(rootDir), isWindowsForm(rootDir));
         if (root.empty())
             return full;
-        if (full.size() > root.size() + 1 && full.compare(0, root.size(), root) == 0 && full[root.size()] == '/')
+        if (full.size() > root.size() + 1 && full.compare(0, root.size(), root) == 0 &&
+            full[root.size()] == '/')
             return full.substr(root.size() + 1);
     }
     return full;
 }
 
-std::string storedFolder(std::string_view name)
-{
+std::string storedFolder(std::string_view name) {
     const auto slash = name.find_last_of('/');
     return slash == std::string_view::npos ? std::string{} : std::string(name.substr(0, slash + 1));
 }
 
-std::string extractionName(std::string_view stored, bool utf8Flag, bool fromMsDos)
-{
+std::string extractionName(std::string_view stored, bool utf8Flag, bool fromMsDos) {
     if (utf8Flag || !fromMsDos)
         return std::string(stored);
     std::string out;
@@ -131,8 +118,8 @@ std::string extractionName(std::string_view stored, bool utf8Flag, bool fromMsDo
     return out;
 }
 
-std::optional<std::vector<std::string>> safeComponents(std::string_view name, bool backslashIsSeparator)
-{
+std::optional<std::vector<std::string>> safeComponents(std::string_view name,
+                                                       bool backslashIsSeparator) {
     if (name.empty() || name.front() == '/' || name.front() == '\\' || startsWithDrive(name) ||
         name.find('\0') != std::string_view::npos)
         return std::nullopt;

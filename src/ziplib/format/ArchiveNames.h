@@ -27,6 +27,7 @@ std::string extractionName(std::string_view stored, bool utf8Flag, bool fromMsDo
 // The path components of a stored name for extraction, or nothing when the name must be
 // refused: empty, absolute, with a drive letter, with a ".." component or a zero byte.
 // Components "." and empty ones are dropped.
-std::optional<std::vector<std::string>> safeComponents(std::string_view name, bool backslashIsSeparator);
+std::optional<std::vector<std::string>> safeComponents(std::string_view name,
+                                                       bool backslashIsSeparator);
 
 } // namespace qib::ziplib

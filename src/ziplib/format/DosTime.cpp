@@ -4,8 +4,7 @@
 
 namespace qib::ziplib {
 
-DosDateTime toDosDateTime(int64_t unixTime)
-{
+DosDateTime toDosDateTime(int64_t unixTime) {
     const time_t t = static_cast<time_t>(unixTime);
     struct tm local {};
     if (localtime_r(&t, &local) == nullptr || local.tm_year < 80)
@@ -15,12 +14,12 @@ DosDateTime toDosDateTime(int64_t unixTime)
                 static_cast<uint16_t>((127 << 9) | (12 << 5) | 31)};
     DosDateTime dos;
     dos.time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
-    dos.date = static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    dos.date =
+        static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
     return dos;
 }
 
-int64_t fromDosDateTime(DosDateTime dos)
-{
+int64_t fromDosDateTime(DosDateTime dos) {
     struct tm local {};
     local.tm_year = (dos.date >> 9) + 80;
     local.tm_mon = ((dos.date >> 5) & 15) - 1;

@@ -12,15 +12,13 @@ constexpr size_t kWriteBuffer = 1 << 20;
 constexpr size_t kCopyChunk = 1 << 20;
 } // namespace
 
-void Fd::reset(int fd)
-{
+void Fd::reset(int fd) {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = fd;
 }
 
-bool readAt(int fd, void* buffer, size_t size, uint64_t offset)
-{
+bool readAt(int fd, void* buffer, size_t size, uint64_t offset) {
     auto* p = static_cast<uint8_t*>(buffer);
     while (size > 0) {
         const ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
@@ -38,8 +36,7 @@ bool readAt(int fd, void* buffer, size_t size, uint64_t offset)
     return true;
 }
 
-ssize_t readSome(int fd, void* buffer, size_t size)
-{
+ssize_t readSome(int fd, void* buffer, size_t size) {
     auto* p = static_cast<uint8_t*>(buffer);
     size_t got = 0;
     while (got < size) {
@@ -55,8 +52,7 @@ ssize_t readSome(int fd, void* buffer, size_t size)
     return static_cast<ssize_t>(got);
 }
 
-bool writeAt(int fd, const void* data, size_t size, uint64_t offset)
-{
+bool writeAt(int fd, const void* data, size_t size, uint64_t offset) {
     const auto* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
@@ -74,8 +70,7 @@ bool writeAt(int fd, const void* data, size_t size, uint64_t offset)
     return true;
 }
 
-std::string parentFolder(const std::string& path)
-{
+std::string parentFolder(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return ".";
@@ -84,25 +79,21 @@ std::string parentFolder(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string baseName(const std::string& path)
-{
+std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool syncParentFolder(const std::string& path)
-{
+bool syncParentFolder(const std::string& path) {
     return syncParentFolder(path, [](int fd) { return ::fsync(fd) == 0; });
 }
 
-bool syncParentFolder(const std::string& path, const std::function<bool(int fd)>& sync)
-{
+bool syncParentFolder(const std::string& path, const std::function<bool(int fd)>& sync) {
     Fd dir(::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir && sync(dir.get());
 }
 
-bool OutputFile::write(const void* data, size_t size)
-{
+bool OutputFile::write(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     if (buffer_.size() + size > kWriteBuffer && !flush())
         return false;
@@ -116,8 +107,7 @@ bool OutputFile::write(const void* data, size_t size)
     return true;
 }
 
-bool OutputFile::flush()
-{
+bool OutputFile::flush() {
     if (buffer_.empty())
         return true;
     if (!writeAt(fd_, buffer_.data(), buffer_.size(), position_))
@@ -127,8 +117,7 @@ bool OutputFile::flush()
     return true;
 }
 
-bool OutputFile::copyFrom(int inFd, uint64_t offset, uint64_t length)
-{
+bool OutputFile::copyFrom(int inFd, uint64_t offset, uint64_t length) {
     if (!flush())
         return false;
     while (length > 0 && kernelCopy_) {
@@ -137,7 +126,8 @@ bool OutputFile::copyFrom(int inFd, uint64_t offset, uint64_t length)
         const ssize_t n = ::copy_file_range(inFd, &in, fd_, &out, length, 0);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+        if (n < 0 &&
+            (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
             kernelCopy_ = false;
             break;
         }
@@ -154,8 +144,7 @@ bool OutputFile::copyFrom(int inFd, uint64_t offset, uint64_t length)
     return length == 0 || copyByReading(inFd, offset, length);
 }
 
-bool OutputFile::copyByReading(int inFd, uint64_t offset, uint64_t length)
-{
+bool OutputFile::copyByReading(int inFd, uint64_t offset, uint64_t length) {
     std::vector<uint8_t> chunk(static_cast<size_t>(std::min<uint64_t>(length, kCopyChunk)));
     while (length > 0) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(length, chunk.size()));
@@ -168,13 +157,11 @@ bool OutputFile::copyByReading(int inFd, uint64_t offset, uint64_t length)
     return true;
 }
 
-bool OutputFile::overwrite(uint64_t position, const std::vector<uint8_t>& bytes)
-{
+bool OutputFile::overwrite(uint64_t position, const std::vector<uint8_t>& bytes) {
     return flush() && writeAt(fd_, bytes.data(), bytes.size(), position);
 }
 
-bool OutputFile::truncateTo(uint64_t position)
-{
+bool OutputFile::truncateTo(uint64_t position) {
     if (!flush())
         return false;
     position_ = position;

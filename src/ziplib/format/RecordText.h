@@ -6,8 +6,7 @@
 namespace qib::ziplib {
 
 // The record's text; a null pointer stands for an empty one.
-inline std::string text(const char* s)
-{
+inline std::string text(const char* s) {
     return s == nullptr ? std::string{} : std::string(s);
 }
 

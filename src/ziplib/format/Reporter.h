@@ -53,9 +53,7 @@ private:
 // Runs an operation of an entry point and returns its result. Whatever it throws ends here,
 // on the C side of nothing: out of memory as QIB_ERR_MEMORY, anything else (a fault of the
 // library's own) as QIB_ERR_INTERNAL; the result is then 0.
-template <typename Operation>
-int32_t reportFailures(Reporter& reporter, Operation&& operation)
-{
+template <typename Operation> int32_t reportFailures(Reporter& reporter, Operation&& operation) {
     try {
         return operation();
     } catch (const std::bad_alloc&) {
@@ -73,8 +71,7 @@ int32_t reportFailures(Reporter& reporter, Operation&& operation)
 // (The workers wait on their stop token too, hence std::condition_variable_any.)
 template <typename Done>
 bool waitTicking(std::unique_lock<std::mutex>& lock, std::condition_variable_any& changed,
-                 Reporter& reporter, Done&& done)
-{
+                 Reporter& reporter, Done&& done) {
     while (!done()) {
         if (changed.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
             lock.unlock();

@@ -27,13 +27,11 @@ struct JournalHeader {
     uint32_t savedCrc = 0;
 };
 
-uint32_t crc32(const uint8_t* data, size_t size)
-{
+uint32_t crc32(const uint8_t* data, size_t size) {
     return static_cast<uint32_t>(libdeflate_crc32(0, data, size));
 }
 
-std::vector<uint8_t> encodeHeader(const JournalHeader& h)
-{
+std::vector<uint8_t> encodeHeader(const JournalHeader& h) {
     std::vector<uint8_t> bytes(kHeaderSize, 0);
     std::memcpy(bytes.data(), kMagic, sizeof kMagic);
     putLe64(&bytes[8], h.archiveLength);
@@ -44,8 +42,7 @@ std::vector<uint8_t> encodeHeader(const JournalHeader& h)
     return bytes;
 }
 
-bool decodeHeader(const uint8_t* bytes, JournalHeader& h)
-{
+bool decodeHeader(const uint8_t* bytes, JournalHeader& h) {
     if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0 ||
         le32(bytes + kHeaderCrcOffset) != crc32(bytes, kHeaderCrcOffset))
         return false;
@@ -57,8 +54,7 @@ bool decodeHeader(const uint8_t* bytes, JournalHeader& h)
 }
 
 // Reads a complete journal; false for one that is incomplete or unreadable.
-bool readJournal(int fd, JournalHeader& header, std::vector<uint8_t>& saved)
-{
+bool readJournal(int fd, JournalHeader& header, std::vector<uint8_t>& saved) {
     struct stat st {};
     uint8_t bytes[kHeaderSize];
     if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < kHeaderSize ||
@@ -70,26 +66,23 @@ bool readJournal(int fd, JournalHeader& header, std::vector<uint8_t>& saved)
            crc32(saved.data(), saved.size()) == header.savedCrc;
 }
 
-bool putBack(int archiveFd, const JournalHeader& header, const std::vector<uint8_t>& saved)
-{
+bool putBack(int archiveFd, const JournalHeader& header, const std::vector<uint8_t>& saved) {
     return writeAt(archiveFd, saved.data(), saved.size(), header.savedOffset) &&
-           ::ftruncate(archiveFd, static_cast<off_t>(header.archiveLength)) == 0 && ::fsync(archiveFd) == 0;
+           ::ftruncate(archiveFd, static_cast<off_t>(header.archiveLength)) == 0 &&
+           ::fsync(archiveFd) == 0;
 }
 
-bool removeJournal(const std::string& path)
-{
+bool removeJournal(const std::string& path) {
     return (::unlink(path.c_str()) == 0 || errno == ENOENT) && syncParentFolder(path);
 }
 
 } // namespace
 
-std::string journalPath(const std::string& archivePath)
-{
+std::string journalPath(const std::string& archivePath) {
     return archivePath + ".qibjournal";
 }
 
-JournalRecovery recoverArchive(const std::string& archivePath)
-{
+JournalRecovery recoverArchive(const std::string& archivePath) {
     const std::string path = journalPath(archivePath);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
@@ -105,7 +98,8 @@ JournalRecovery recoverArchive(const std::string& archivePath)
         return errno == EWOULDBLOCK ? JournalRecovery::Busy : JournalRecovery::Failed;
     Fd journal(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!journal)
-        return errno == ENOENT ? JournalRecovery::None : JournalRecovery::Failed; // finished meanwhile
+        return errno == ENOENT ? JournalRecovery::None
+                               : JournalRecovery::Failed; // finished meanwhile
     JournalHeader header;
     std::vector<uint8_t> saved;
     if (!readJournal(journal.get(), header, saved))
@@ -115,8 +109,7 @@ JournalRecovery recoverArchive(const std::string& archivePath)
     return JournalRecovery::RolledBack;
 }
 
-bool recoverArchive(const std::string& archivePath, Reporter& reporter)
-{
+bool recoverArchive(const std::string& archivePath, Reporter& reporter) {
     switch (recoverArchive(archivePath)) {
     case JournalRecovery::None:
     case JournalRecovery::Removed:
@@ -125,7 +118,8 @@ bool recoverArchive(const std::string& archivePath, Reporter& reporter)
         reporter.message(QIB_ERR_NONE, 0, "Unterbrochene Änderung zurückgenommen: " + archivePath);
         return true;
     case JournalRecovery::Busy:
-        reporter.message(QIB_ERR_OPEN_ARCHIVE, EWOULDBLOCK, "Archiv wird gerade von einem anderen Vorgang geändert: " + archivePath);
+        reporter.message(QIB_ERR_OPEN_ARCHIVE, EWOULDBLOCK,
+                         "Archiv wird gerade von einem anderen Vorgang geändert: " + archivePath);
         return false;
     case JournalRecovery::Failed:
         break;
@@ -137,18 +131,14 @@ bool recoverArchive(const std::string& archivePath, Reporter& reporter)
 
 RollbackJournal::RollbackJournal(std::string archivePath, int archiveFd, Sync sync)
     : archivePath_(std::move(archivePath)), path_(journalPath(archivePath_)), archiveFd_(archiveFd),
-      sync_(std::move(sync))
-{
-}
+      sync_(std::move(sync)) {}
 
-RollbackJournal::~RollbackJournal()
-{
+RollbackJournal::~RollbackJournal() {
     if (active_)
         rollBack();
 }
 
-bool RollbackJournal::begin(uint64_t offset)
-{
+bool RollbackJournal::begin(uint64_t offset) {
     struct stat st {};
     if (::fstat(archiveFd_, &st) != 0)
         return false;
@@ -157,7 +147,8 @@ bool RollbackJournal::begin(uint64_t offset)
     header.savedOffset = std::min(offset, header.archiveLength);
     header.savedLength = header.archiveLength - header.savedOffset;
     std::vector<uint8_t> bytes(kHeaderSize + static_cast<size_t>(header.savedLength));
-    if (!readAt(archiveFd_, bytes.data() + kHeaderSize, static_cast<size_t>(header.savedLength), header.savedOffset))
+    if (!readAt(archiveFd_, bytes.data() + kHeaderSize, static_cast<size_t>(header.savedLength),
+                header.savedOffset))
         return false;
     header.savedCrc = crc32(bytes.data() + kHeaderSize, static_cast<size_t>(header.savedLength));
     const std::vector<uint8_t> head = encodeHeader(header);
@@ -177,21 +168,19 @@ bool RollbackJournal::begin(uint64_t offset)
     return true;
 }
 
-bool RollbackJournal::finish()
-{
+bool RollbackJournal::finish() {
     active_ = false;
     return (::unlink(path_.c_str()) == 0 || errno == ENOENT) && syncParentFolder(path_, sync_);
 }
 
-bool RollbackJournal::rollBack()
-{
+bool RollbackJournal::rollBack() {
     active_ = false;
     Fd journal(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     JournalHeader header;
     std::vector<uint8_t> saved;
     // Without a readable journal the archive is left to the next operation's recovery.
-    return journal && readJournal(journal.get(), header, saved) && putBack(archiveFd_, header, saved) &&
-           removeJournal(path_);
+    return journal && readJournal(journal.get(), header, saved) &&
+           putBack(archiveFd_, header, saved) && removeJournal(path_);
 }
 
 } // namespace qib::ziplib

@@ -6,8 +6,7 @@
 
 namespace qib::ziplib {
 
-void fillRandom(uint8_t* data, size_t size)
-{
+void fillRandom(uint8_t* data, size_t size) {
     size_t got = 0;
     while (got < size) {
         const ssize_t n = getrandom(data + got, size - got, 0);

@@ -4,14 +4,12 @@ namespace qib::ziplib {
 
 namespace {
 
-char lower(char c)
-{
+char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Classic greedy matching with one backtrack point for the last "*".
-bool matchPlain(std::string_view pattern, std::string_view name)
-{
+bool matchPlain(std::string_view pattern, std::string_view name) {
     size_t p = 0, n = 0;
     size_t starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
@@ -35,8 +33,7 @@ bool matchPlain(std::string_view pattern, std::string_view name)
 
 } // namespace
 
-bool wildcardMatch(std::string_view pattern, std::string_view name)
-{
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
     if (matchPlain(pattern, name))
         return true;
     // A pattern ending in ".*" also takes names without an extension ("*.*", "bericht.*").
@@ -46,8 +43,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name)
     return false;
 }
 
-bool hasWildcards(std::string_view text)
-{
+bool hasWildcards(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
 }
 

@@ -19,13 +19,11 @@ constexpr size_t kBlock = 16;
 // Key stream made per call into OpenSSL: counter blocks are encrypted in batches.
 constexpr size_t kBatchBlocks = 256;
 
-size_t keySize(uint8_t strength)
-{
+size_t keySize(uint8_t strength) {
     return 8 + 8 * static_cast<size_t>(strength);
 }
 
-const EVP_CIPHER* blockCipher(uint8_t strength)
-{
+const EVP_CIPHER* blockCipher(uint8_t strength) {
     switch (strength) {
     case 1:
         return EVP_aes_128_ecb();
@@ -37,14 +35,12 @@ const EVP_CIPHER* blockCipher(uint8_t strength)
 }
 
 // OpenSSL fails only when it runs out of memory.
-void check(int ok)
-{
+void check(int ok) {
     if (ok != 1)
         throw std::bad_alloc();
 }
 
-EVP_MAC* hmacAlgorithm()
-{
+EVP_MAC* hmacAlgorithm() {
     static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     if (mac == nullptr)
         throw std::bad_alloc();
@@ -53,8 +49,7 @@ EVP_MAC* hmacAlgorithm()
 
 } // namespace
 
-std::optional<AesField> aesFieldOf(const ZipEntry& entry)
-{
+std::optional<AesField> aesFieldOf(const ZipEntry& entry) {
     if (entry.method != kMethodAes)
         return std::nullopt;
     std::optional<AesField> found;
@@ -74,8 +69,7 @@ std::optional<AesField> aesFieldOf(const ZipEntry& entry)
     return found;
 }
 
-std::string aesExtraField(const AesField& field)
-{
+std::string aesExtraField(const AesField& field) {
     uint8_t bytes[4 + kAesExtraSize];
     putLe16(bytes, kExtraAes);
     putLe16(bytes + 2, kAesExtraSize);
@@ -87,8 +81,7 @@ std::string aesExtraField(const AesField& field)
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-size_t aesSaltSize(uint8_t strength)
-{
+size_t aesSaltSize(uint8_t strength) {
     return keySize(strength) / 2;
 }
 
@@ -98,19 +91,18 @@ struct AesCipher::State {
     std::array<uint8_t, kAesVerifierSize> verifier{};
     EVP_CIPHER_CTX* block = nullptr;
     EVP_MAC_CTX* mac = nullptr;
-    uint64_t counter = 0;        // of the last key-stream block made
-    uint8_t stream[kBlock]{};    // its key stream
-    size_t streamUsed = kBlock;  // bytes of it already used
+    uint64_t counter = 0;       // of the last key-stream block made
+    uint8_t stream[kBlock]{};   // its key stream
+    size_t streamUsed = kBlock; // bytes of it already used
 
-    ~State()
-    {
+    ~State() {
         EVP_CIPHER_CTX_free(block);
         EVP_MAC_CTX_free(mac);
     }
 };
 
-AesCipher::AesCipher(std::string_view password, uint8_t strength, const uint8_t* salt) : state_(std::make_unique<State>())
-{
+AesCipher::AesCipher(std::string_view password, uint8_t strength, const uint8_t* salt)
+    : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.strength = std::clamp<uint8_t>(strength, 1, 3);
     const size_t keyLength = keySize(s.strength);
@@ -119,8 +111,8 @@ AesCipher::AesCipher(std::string_view password, uint8_t strength, const uint8_t*
     // AES key | authentication key | password check.
     std::vector<uint8_t> keys(2 * keyLength + kAesVerifierSize);
     check(PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), s.salt.data(),
-                            static_cast<int>(s.salt.size()), kIterations, EVP_sha1(), static_cast<int>(keys.size()),
-                            keys.data()));
+                            static_cast<int>(s.salt.size()), kIterations, EVP_sha1(),
+                            static_cast<int>(keys.size()), keys.data()));
     std::copy_n(keys.data() + 2 * keyLength, kAesVerifierSize, s.verifier.begin());
 
     s.block = EVP_CIPHER_CTX_new();
@@ -140,27 +132,23 @@ AesCipher::~AesCipher() = default;
 AesCipher::AesCipher(AesCipher&&) noexcept = default;
 AesCipher& AesCipher::operator=(AesCipher&&) noexcept = default;
 
-AesCipher AesCipher::withNewSalt(std::string_view password, uint8_t strength)
-{
+AesCipher AesCipher::withNewSalt(std::string_view password, uint8_t strength) {
     std::vector<uint8_t> salt(aesSaltSize(std::clamp<uint8_t>(strength, 1, 3)));
     fillRandom(salt.data(), salt.size());
     return AesCipher(password, strength, salt.data());
 }
 
-std::vector<uint8_t> AesCipher::header() const
-{
+std::vector<uint8_t> AesCipher::header() const {
     std::vector<uint8_t> bytes = state_->salt;
     bytes.insert(bytes.end(), state_->verifier.begin(), state_->verifier.end());
     return bytes;
 }
 
-bool AesCipher::verifierMatches(const uint8_t* storedVerifier) const
-{
+bool AesCipher::verifierMatches(const uint8_t* storedVerifier) const {
     return std::equal(state_->verifier.begin(), state_->verifier.end(), storedVerifier);
 }
 
-void AesCipher::crypt(uint8_t* data, size_t size)
-{
+void AesCipher::crypt(uint8_t* data, size_t size) {
     State& s = *state_;
     // The rest of the last block's key stream first.
     while (size > 0 && s.streamUsed < kBlock) {
@@ -175,7 +163,8 @@ void AesCipher::crypt(uint8_t* data, size_t size)
         for (size_t i = 0; i < blocks; ++i)
             putLe64(counters + i * kBlock, ++s.counter);
         int made = 0;
-        check(EVP_EncryptUpdate(s.block, stream, &made, counters, static_cast<int>(blocks * kBlock)));
+        check(
+            EVP_EncryptUpdate(s.block, stream, &made, counters, static_cast<int>(blocks * kBlock)));
         const size_t n = std::min(size, blocks * kBlock);
         for (size_t i = 0; i < n; ++i)
             data[i] ^= stream[i];
@@ -191,25 +180,21 @@ void AesCipher::crypt(uint8_t* data, size_t size)
     OPENSSL_cleanse(stream, sizeof stream);
 }
 
-void AesCipher::authenticate(const uint8_t* data, size_t size)
-{
+void AesCipher::authenticate(const uint8_t* data, size_t size) {
     check(EVP_MAC_update(state_->mac, data, size));
 }
 
-void AesCipher::encrypt(uint8_t* data, size_t size)
-{
+void AesCipher::encrypt(uint8_t* data, size_t size) {
     crypt(data, size);
     authenticate(data, size);
 }
 
-void AesCipher::decrypt(uint8_t* data, size_t size)
-{
+void AesCipher::decrypt(uint8_t* data, size_t size) {
     authenticate(data, size);
     crypt(data, size);
 }
 
-std::array<uint8_t, kAesAuthCodeSize> AesCipher::authCode()
-{
+std::array<uint8_t, kAesAuthCodeSize> AesCipher::authCode() {
     uint8_t full[EVP_MAX_MD_SIZE];
     size_t length = 0;
     check(EVP_MAC_final(state_->mac, full, &length, sizeof full));

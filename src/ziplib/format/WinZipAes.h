@@ -30,8 +30,8 @@ constexpr size_t kAesAuthCodeSize = 10;
 
 // The 0x9901 extra field's content.
 struct AesField {
-    uint16_t vendorVersion = 2; // 1: AE-1 (CRC stored), 2: AE-2 (CRC 0)
-    uint8_t strength = 3;       // 1, 2, 3: AES-128, -192, -256
+    uint16_t vendorVersion = 2;      // 1: AE-1 (CRC stored), 2: AE-2 (CRC 0)
+    uint8_t strength = 3;            // 1, 2, 3: AES-128, -192, -256
     uint16_t method = kMethodStored; // the compression method of the data inside
 };
 

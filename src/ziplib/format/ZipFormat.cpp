@@ -13,8 +13,7 @@ namespace {
 
 constexpr size_t kMaxEndSearch = kEndSize + 0xFFFF;
 
-void appendExtraField(std::string& block, uint16_t id, std::string_view data)
-{
+void appendExtraField(std::string& block, uint16_t id, std::string_view data) {
     uint8_t header[4];
     putLe16(header, id);
     putLe16(header + 2, static_cast<uint16_t>(data.size()));
@@ -30,8 +29,7 @@ struct EndRecord {
     std::string comment;
 };
 
-DirectoryStatus findEnd(int fd, uint64_t fileSize, EndRecord& end)
-{
+DirectoryStatus findEnd(int fd, uint64_t fileSize, EndRecord& end) {
     if (fileSize < kEndSize)
         return DirectoryStatus::NotZip;
     const size_t tailSize = static_cast<size_t>(std::min<uint64_t>(fileSize, kMaxEndSearch));
@@ -60,8 +58,7 @@ DirectoryStatus findEnd(int fd, uint64_t fileSize, EndRecord& end)
 
 // Replaces the classic values by those of the Zip64 end record when a locator precedes the
 // end record.
-DirectoryStatus readZip64End(int fd, EndRecord& end)
-{
+DirectoryStatus readZip64End(int fd, EndRecord& end) {
     if (end.position < kZip64LocatorSize + kZip64EndSize)
         return DirectoryStatus::Ok;
     const uint64_t locatorPos = end.position - kZip64LocatorSize;
@@ -93,8 +90,7 @@ DirectoryStatus readZip64End(int fd, EndRecord& end)
     return DirectoryStatus::Ok;
 }
 
-bool parseCentralHeader(const uint8_t* p, size_t available, ZipEntry& entry, size_t& length)
-{
+bool parseCentralHeader(const uint8_t* p, size_t available, ZipEntry& entry, size_t& length) {
     CentralHeaderFields header;
     if (available < kCentralHeaderSize || !parseCentralHeaderFields(p, header))
         return false;
@@ -128,7 +124,8 @@ bool parseCentralHeader(const uint8_t* p, size_t available, ZipEntry& entry, siz
             return;
         }
         if (id == kExtraTimestamp && data.size() >= 5 && (data[0] & 1) != 0)
-            entry.modTime = static_cast<int32_t>(le32(reinterpret_cast<const uint8_t*>(data.data()) + 1));
+            entry.modTime =
+                static_cast<int32_t>(le32(reinterpret_cast<const uint8_t*>(data.data()) + 1));
         appendExtraField(entry.extra, id, data);
     });
     return zip64Ok && header.diskStart == 0;
@@ -136,13 +133,11 @@ bool parseCentralHeader(const uint8_t* p, size_t available, ZipEntry& entry, siz
 
 } // namespace
 
-EndRecordFields parseEndRecord(const uint8_t* p)
-{
+EndRecordFields parseEndRecord(const uint8_t* p) {
     return {le16(p + 4), le16(p + 6), le16(p + 10), le32(p + 12), le32(p + 16), le16(p + 20)};
 }
 
-std::optional<size_t> findEndSignature(const uint8_t* data, size_t size, size_t before)
-{
+std::optional<size_t> findEndSignature(const uint8_t* data, size_t size, size_t before) {
     if (size < kEndSize)
         return std::nullopt;
     for (size_t pos = std::min(before, size - kEndSize + 1); pos-- > 0;)
@@ -151,24 +146,21 @@ std::optional<size_t> findEndSignature(const uint8_t* data, size_t size, size_t 
     return std::nullopt;
 }
 
-bool parseZip64Locator(const uint8_t* p, Zip64LocatorFields& locator)
-{
+bool parseZip64Locator(const uint8_t* p, Zip64LocatorFields& locator) {
     if (le32(p) != kZip64LocatorSignature)
         return false;
     locator = {le32(p + 4), le64(p + 8), le32(p + 16)};
     return true;
 }
 
-bool parseZip64End(const uint8_t* p, Zip64EndFields& record)
-{
+bool parseZip64End(const uint8_t* p, Zip64EndFields& record) {
     if (le32(p) != kZip64EndSignature)
         return false;
     record = {le32(p + 16), le32(p + 20), le64(p + 32), le64(p + 40), le64(p + 48)};
     return true;
 }
 
-bool parseCentralHeaderFields(const uint8_t* p, CentralHeaderFields& header)
-{
+bool parseCentralHeaderFields(const uint8_t* p, CentralHeaderFields& header) {
     if (le32(p) != kCentralHeaderSignature)
         return false;
     header.versionMadeBy = le16(p + 4);
@@ -190,8 +182,7 @@ bool parseCentralHeaderFields(const uint8_t* p, CentralHeaderFields& header)
 }
 
 bool applyZip64Field(std::string_view field, uint64_t& uncompressedSize, uint64_t& compressedSize,
-                     uint64_t& localOffset, bool offsetMarked)
-{
+                     uint64_t& localOffset, bool offsetMarked) {
     const auto* p = reinterpret_cast<const uint8_t*>(field.data());
     size_t pos = 0;
     auto take = [&](uint64_t& value) {
@@ -208,36 +199,30 @@ bool applyZip64Field(std::string_view field, uint64_t& uncompressedSize, uint64_
     return !offsetMarked || take(localOffset);
 }
 
-bool ZipEntry::isDirectory() const
-{
+bool ZipEntry::isDirectory() const {
     if (name.empty())
         return false;
     return name.back() == '/' || (backslashIsSeparator() && name.back() == '\\');
 }
 
-bool ZipEntry::isSymlink() const
-{
+bool ZipEntry::isSymlink() const {
     return host() == kHostUnix && S_ISLNK(externalAttributes >> 16);
 }
 
-bool ZipEntry::backslashIsSeparator() const
-{
+bool ZipEntry::backslashIsSeparator() const {
     return host() == kHostMsDos || host() == kHostNtfs || host() == kHostVfat;
 }
 
-int64_t ZipEntry::modificationTime() const
-{
+int64_t ZipEntry::modificationTime() const {
     return modTime ? *modTime : fromDosDateTime(dosTime);
 }
 
-uint8_t ZipEntry::checkByte() const
-{
+uint8_t ZipEntry::checkByte() const {
     return (flags & kFlagDataDescriptor) != 0 ? static_cast<uint8_t>(dosTime.time >> 8)
                                               : static_cast<uint8_t>(crc >> 24);
 }
 
-DirectoryStatus readZipDirectory(int fd, uint64_t fileSize, ZipDirectory& dir)
-{
+DirectoryStatus readZipDirectory(int fd, uint64_t fileSize, ZipDirectory& dir) {
     EndRecord end;
     if (auto status = findEnd(fd, fileSize, end); status != DirectoryStatus::Ok)
         return status;
@@ -258,7 +243,8 @@ DirectoryStatus readZipDirectory(int fd, uint64_t fileSize, ZipDirectory& dir)
         return DirectoryStatus::ReadError;
 
     dir.entries.clear();
-    dir.entries.reserve(static_cast<size_t>(std::min<uint64_t>(end.entryCount, central.size() / kCentralHeaderSize)));
+    dir.entries.reserve(static_cast<size_t>(
+        std::min<uint64_t>(end.entryCount, central.size() / kCentralHeaderSize)));
     size_t pos = 0;
     while (central.size() - pos >= 4 && le32(central.data() + pos) == kCentralHeaderSignature) {
         ZipEntry entry;
@@ -273,13 +259,13 @@ DirectoryStatus readZipDirectory(int fd, uint64_t fileSize, ZipDirectory& dir)
     }
     // Writers that wrap the 16-bit count are common; fewer entries than announced are not
     // explained by that.
-    if (dir.entries.size() < end.entryCount || (end.entryCount & 0xFFFF) != (dir.entries.size() & 0xFFFF))
+    if (dir.entries.size() < end.entryCount ||
+        (end.entryCount & 0xFFFF) != (dir.entries.size() & 0xFFFF))
         return DirectoryStatus::Damaged;
     return DirectoryStatus::Ok;
 }
 
-ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<EntryExtent>& extents)
-{
+ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<EntryExtent>& extents) {
     const uint64_t limit = dir.centralOffset;
     extents.assign(dir.entries.size(), {});
     bool damaged = false;
@@ -290,11 +276,13 @@ ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<Entry
         extent.dataOffset = extent.dataEnd = entry.localOffset;
         uint8_t header[kLocalHeaderSize];
         if (entry.localOffset > limit || limit - entry.localOffset < kLocalHeaderSize ||
-            !readAt(fd, header, sizeof header, entry.localOffset) || le32(header) != kLocalHeaderSignature) {
+            !readAt(fd, header, sizeof header, entry.localOffset) ||
+            le32(header) != kLocalHeaderSignature) {
             damaged = true;
             continue;
         }
-        const uint64_t dataOffset = entry.localOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
+        const uint64_t dataOffset =
+            entry.localOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
         if (dataOffset > limit || entry.compressedSize > limit - dataOffset) {
             damaged = true;
             continue;
@@ -306,7 +294,8 @@ ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<Entry
 
     std::vector<size_t> order(extents.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return extents[a].start < extents[b].start; });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return extents[a].start < extents[b].start; });
     for (size_t k = 0; k < order.size(); ++k) {
         EntryExtent& extent = extents[order[k]];
         extent.end = k + 1 < order.size() ? extents[order[k + 1]].start : limit;
@@ -317,47 +306,44 @@ ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<Entry
     return damaged ? ExtentStatus::Damaged : ExtentStatus::Ok;
 }
 
-std::string extendedTimestampField(int64_t modTime)
-{
+std::string extendedTimestampField(int64_t modTime) {
     if (modTime < INT32_MIN || modTime > INT32_MAX)
         return {};
     uint8_t data[5] = {1};
     putLe32(data + 1, static_cast<uint32_t>(static_cast<int32_t>(modTime)));
     std::string field;
-    appendExtraField(field, kExtraTimestamp, std::string_view(reinterpret_cast<const char*>(data), sizeof data));
+    appendExtraField(field, kExtraTimestamp,
+                     std::string_view(reinterpret_cast<const char*>(data), sizeof data));
     return field;
 }
 
-bool needsZip64Sizes(const ZipEntry& entry)
-{
+bool needsZip64Sizes(const ZipEntry& entry) {
     return entry.compressedSize >= kMax32 || entry.uncompressedSize >= kMax32;
 }
 
 namespace {
 
-uint16_t versionNeededFor(const ZipEntry& entry, bool zip64)
-{
+uint16_t versionNeededFor(const ZipEntry& entry, bool zip64) {
     if (zip64)
         return std::max<uint16_t>(entry.versionNeeded, 45);
     return entry.versionNeeded;
 }
 
-uint32_t clamp32(uint64_t value)
-{
+uint32_t clamp32(uint64_t value) {
     return value >= kMax32 ? kMax32 : static_cast<uint32_t>(value);
 }
 
 } // namespace
 
-std::vector<uint8_t> localHeader(const ZipEntry& entry, bool zip64Sizes)
-{
+std::vector<uint8_t> localHeader(const ZipEntry& entry, bool zip64Sizes) {
     std::string extra = entry.extra;
     if (zip64Sizes) {
         uint8_t sizes[16];
         putLe64(sizes, entry.uncompressedSize);
         putLe64(sizes + 8, entry.compressedSize);
         std::string zip64;
-        appendExtraField(zip64, kExtraZip64, std::string_view(reinterpret_cast<const char*>(sizes), sizeof sizes));
+        appendExtraField(zip64, kExtraZip64,
+                         std::string_view(reinterpret_cast<const char*>(sizes), sizeof sizes));
         extra.insert(0, zip64);
     }
     std::vector<uint8_t> out;
@@ -379,8 +365,7 @@ std::vector<uint8_t> localHeader(const ZipEntry& entry, bool zip64Sizes)
     return out;
 }
 
-void appendCentralHeader(std::vector<uint8_t>& out, const ZipEntry& entry)
-{
+void appendCentralHeader(std::vector<uint8_t>& out, const ZipEntry& entry) {
     std::vector<uint8_t> zip64;
     ByteWriter z(zip64);
     if (entry.uncompressedSize >= kMax32)
@@ -391,7 +376,9 @@ void appendCentralHeader(std::vector<uint8_t>& out, const ZipEntry& entry)
         z.u64(entry.localOffset);
     std::string extra;
     if (!zip64.empty())
-        appendExtraField(extra, kExtraZip64, std::string_view(reinterpret_cast<const char*>(zip64.data()), zip64.size()));
+        appendExtraField(
+            extra, kExtraZip64,
+            std::string_view(reinterpret_cast<const char*>(zip64.data()), zip64.size()));
     if (extra.size() + entry.extra.size() <= kMax16)
         extra += entry.extra;
 
@@ -419,8 +406,7 @@ void appendCentralHeader(std::vector<uint8_t>& out, const ZipEntry& entry)
 }
 
 void appendEndRecords(std::vector<uint8_t>& out, uint64_t entryCount, uint64_t centralOffset,
-                      uint64_t centralSize, std::string_view comment)
-{
+                      uint64_t centralSize, std::string_view comment) {
     ByteWriter w(out);
     const bool zip64 = entryCount >= kMax16 || centralOffset >= kMax32 || centralSize >= kMax32;
     if (zip64) {
@@ -453,8 +439,7 @@ void appendEndRecords(std::vector<uint8_t>& out, uint64_t entryCount, uint64_t c
     w.bytes(comment);
 }
 
-std::vector<uint8_t> dataDescriptor(const ZipEntry& entry, bool zip64Sizes)
-{
+std::vector<uint8_t> dataDescriptor(const ZipEntry& entry, bool zip64Sizes) {
     std::vector<uint8_t> out;
     ByteWriter w(out);
     w.u32(kDataDescriptorSignature);
@@ -469,13 +454,12 @@ std::vector<uint8_t> dataDescriptor(const ZipEntry& entry, bool zip64Sizes)
     return out;
 }
 
-bool isPlainAscii(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+bool isPlainAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool isValidUtf8(std::string_view s)
-{
+bool isValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);

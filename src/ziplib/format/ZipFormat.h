@@ -182,9 +182,7 @@ ExtentStatus readEntryExtents(int fd, const ZipDirectory& dir, std::vector<Entry
 std::string extendedTimestampField(int64_t modTime);
 
 // Walks the extra fields of a header; every field's length is checked against the block.
-template <typename Visit>
-bool forEachExtraField(std::string_view block, Visit visit)
-{
+template <typename Visit> bool forEachExtraField(std::string_view block, Visit visit) {
     size_t pos = 0;
     while (pos + 4 <= block.size()) {
         const auto* p = reinterpret_cast<const uint8_t*>(block.data()) + pos;

@@ -48,24 +48,24 @@ typedef int32_t (*QibCallback)(CallbackRecord* record);
 
 /* Action codes of the callback record. */
 enum QibAction {
-    QIB_ACTION_TICK = 0,         /* nothing to report; gives the caller a chance to stop */
-    QIB_ACTION_FILE_START = 1,   /* Text: entry name, Size: file size (saturated at 2^32-1) */
-    QIB_ACTION_BYTES_DONE = 2,   /* Size: bytes done since the last report, in batch units */
-    QIB_ACTION_BATCH_END = 3,    /* ErrorCode: 0 */
-    QIB_ACTION_MESSAGE = 4,      /* Text: message, ErrorCode: QibError | errno << 8, 0 for info */
-    QIB_ACTION_TOTAL_FILES = 5,  /* Size: number of files the batch will process */
-    QIB_ACTION_TOTAL_SIZE = 6,   /* Size: bytes the batch will process, in batch units */
-    QIB_ACTION_NEW_NAME = 7,     /* not sent by these libraries */
-    QIB_ACTION_PASSWORD = 8,     /* see QibZipExec / QibUnzExec */
-    QIB_ACTION_CRC_ERROR = 9,    /* Text: entry, ErrorCode: found CRC, Size: expected CRC;
-                                    answer ErrorCode 1 keeps the damaged file, else it is dropped */
-    QIB_ACTION_OVERWRITE = 10,   /* Text: entry, Size: 1/0 proposed answer, ErrorCode: bit 16
-                                    set when the file on disk is older, low 16 bits the entry
-                                    index; answer Size low byte 1 to overwrite, 0 to keep */
-    QIB_ACTION_SKIPPED = 11,     /* Text: entry, Size: QibSkipType, ErrorCode: QibError or 0 */
-    QIB_ACTION_COMMENT = 12,     /* not sent by these libraries */
-    QIB_ACTION_STREAM = 13,      /* not sent by these libraries */
-    QIB_ACTION_EXTRA_DATA = 14   /* not sent by these libraries */
+    QIB_ACTION_TICK = 0,        /* nothing to report; gives the caller a chance to stop */
+    QIB_ACTION_FILE_START = 1,  /* Text: entry name, Size: file size (saturated at 2^32-1) */
+    QIB_ACTION_BYTES_DONE = 2,  /* Size: bytes done since the last report, in batch units */
+    QIB_ACTION_BATCH_END = 3,   /* ErrorCode: 0 */
+    QIB_ACTION_MESSAGE = 4,     /* Text: message, ErrorCode: QibError | errno << 8, 0 for info */
+    QIB_ACTION_TOTAL_FILES = 5, /* Size: number of files the batch will process */
+    QIB_ACTION_TOTAL_SIZE = 6,  /* Size: bytes the batch will process, in batch units */
+    QIB_ACTION_NEW_NAME = 7,    /* not sent by these libraries */
+    QIB_ACTION_PASSWORD = 8,    /* see QibZipExec / QibUnzExec */
+    QIB_ACTION_CRC_ERROR = 9,   /* Text: entry, ErrorCode: found CRC, Size: expected CRC;
+                                   answer ErrorCode 1 keeps the damaged file, else it is dropped */
+    QIB_ACTION_OVERWRITE = 10,  /* Text: entry, Size: 1/0 proposed answer, ErrorCode: bit 16
+                                   set when the file on disk is older, low 16 bits the entry
+                                   index; answer Size low byte 1 to overwrite, 0 to keep */
+    QIB_ACTION_SKIPPED = 11,    /* Text: entry, Size: QibSkipType, ErrorCode: QibError or 0 */
+    QIB_ACTION_COMMENT = 12,    /* not sent by these libraries */
+    QIB_ACTION_STREAM = 13,     /* not sent by these libraries */
+    QIB_ACTION_EXTRA_DATA = 14  /* not sent by these libraries */
 };
 
 /* Low byte of the error code of a message (action 4) or a skipped entry (action 11).
@@ -115,7 +115,7 @@ enum QibSkipType {
 /* Record the libraries pass to the callback. */
 struct CallbackRecord {
     uint32_t Reserved0;
-    void* Caller;       /* the command's Caller */
+    void* Caller; /* the command's Caller */
     uint32_t Reserved8;
     int32_t IsZipAction; /* non-zero from libqibzip */
     int32_t ActionCode;  /* QibAction; the component may set it to 0 (cancel-all password answer) */
@@ -143,7 +143,7 @@ typedef struct ZipCommand {
     int32_t Version;
     QibCallback Callback;
     int32_t Trace;
-    const char* Password; /* at most 81 characters; 0 when empty */
+    const char* Password;      /* at most 81 characters; 0 when empty */
     const char* StoreSuffixes; /* ".gif:.png:..." stored without compression; 0 when empty */
     int32_t AddEncrypt;
     int32_t AddHiddenFiles;
@@ -153,7 +153,7 @@ typedef struct ZipCommand {
     int32_t AddFromDate;
     int32_t Verbose;
     int32_t AlwaysTrue;
-    int32_t CompLevel; /* 0 store, 1..9 deflate, above 9 as 9 */
+    int32_t CompLevel;     /* 0 store, 1..9 deflate, above 9 as 9 */
     int32_t EncryptMethod; /* QibEncryptMethod of encrypted entries; 0 (classic) when unset */
     int32_t Reserved68;
     int32_t NoDirNames;   /* true: store names without their folders */
@@ -245,7 +245,7 @@ QIB_ZIPLIB_EXPORT int32_t QibUnzVersion(void);
 #else
 #define QIB_LAYOUT_CHECK(cond, what) _Static_assert(cond, what)
 #endif
-#define QIB_AT(type, member, offset) \
+#define QIB_AT(type, member, offset)                                                               \
     QIB_LAYOUT_CHECK(offsetof(type, member) == (offset), #type "." #member " offset")
 
 #if UINTPTR_MAX == 0xFFFFFFFFu

@@ -5,8 +5,7 @@
 
 namespace qib::ziplib {
 
-std::optional<EncryptionFrame> encryptionFrame(const ZipEntry& entry)
-{
+std::optional<EncryptionFrame> encryptionFrame(const ZipEntry& entry) {
     if (entry.method != kMethodAes)
         return EncryptionFrame{ZipCrypto::kHeaderSize, 0, std::nullopt};
     const std::optional<AesField> aes = aesFieldOf(entry);
@@ -16,8 +15,7 @@ std::optional<EncryptionFrame> encryptionFrame(const ZipEntry& entry)
 }
 
 std::optional<EntryCipher> EntryCipher::open(std::string_view password, const ZipEntry& entry,
-                                             const EncryptionFrame& frame, const uint8_t* header)
-{
+                                             const EncryptionFrame& frame, const uint8_t* header) {
     if (!frame.aes) {
         ZipCrypto classic(password);
         if (!classic.acceptHeader(header, entry.checkByte()))
@@ -30,13 +28,11 @@ std::optional<EntryCipher> EntryCipher::open(std::string_view password, const Zi
     return EntryCipher(std::move(aes));
 }
 
-void EntryCipher::decrypt(uint8_t* data, size_t size)
-{
+void EntryCipher::decrypt(uint8_t* data, size_t size) {
     std::visit([&](auto& cipher) { cipher.decrypt(data, size); }, cipher_);
 }
 
-bool EntryCipher::authentic(const uint8_t* storedCode)
-{
+bool EntryCipher::authentic(const uint8_t* storedCode) {
     auto* aes = std::get_if<AesCipher>(&cipher_);
     if (aes == nullptr)
         return true;

@@ -2,8 +2,8 @@
 
 #include "format/FileIo.h"
 
-#include <vector>
 #include <isa-l/igzip_lib.h>
+#include <vector>
 
 namespace qib::ziplib {
 
@@ -16,31 +16,31 @@ constexpr size_t kChunk = 1u << 20;
 
 // Reads the authentication code after the data and compares it with the one of the data
 // decrypted.
-DecodeStatus authenticate(int archiveFd, const EntryDecoder::Layout& layout, EntryCipher& cipher)
-{
+DecodeStatus authenticate(int archiveFd, const EntryDecoder::Layout& layout, EntryCipher& cipher) {
     uint8_t code[kAesAuthCodeSize];
-    if (layout.trailer > sizeof code || !readAt(archiveFd, code, layout.trailer, layout.offset + layout.size))
+    if (layout.trailer > sizeof code ||
+        !readAt(archiveFd, code, layout.trailer, layout.offset + layout.size))
         return DecodeStatus::ReadError;
-    return layout.trailer == 0 || cipher.authentic(code) ? DecodeStatus::Ok : DecodeStatus::AuthFailed;
+    return layout.trailer == 0 || cipher.authentic(code) ? DecodeStatus::Ok
+                                                         : DecodeStatus::AuthFailed;
 }
 
-DecodeResult checked(const ZipEntry& entry, const EntryDecoder::Layout& layout, uint32_t crc)
-{
-    return {!layout.crcStored || crc == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch, crc};
+DecodeResult checked(const ZipEntry& entry, const EntryDecoder::Layout& layout, uint32_t crc) {
+    return {!layout.crcStored || crc == entry.crc ? DecodeStatus::Ok : DecodeStatus::CrcMismatch,
+            crc};
 }
 
 } // namespace
 
 EntryDecoder::EntryDecoder() : decompressor_(libdeflate_alloc_decompressor()) {}
 
-EntryDecoder::~EntryDecoder()
-{
+EntryDecoder::~EntryDecoder() {
     libdeflate_free_decompressor(decompressor_);
 }
 
 DecodeResult EntryDecoder::decode(int archiveFd, const ZipEntry& entry, const EntryExtent& extent,
-                                  std::optional<EntryCipher> cipher, const DataSink& sink, const DecodeProgress& progress)
-{
+                                  std::optional<EntryCipher> cipher, const DataSink& sink,
+                                  const DecodeProgress& progress) {
     Layout layout{extent.dataOffset, extent.dataEnd - extent.dataOffset, 0, entry.method, true};
     if (entry.isEncrypted()) {
         const std::optional<EncryptionFrame> frame = encryptionFrame(entry);
@@ -56,29 +56,31 @@ DecodeResult EntryDecoder::decode(int archiveFd, const ZipEntry& entry, const En
     }
     if (layout.method == kMethodStored && layout.size != entry.uncompressedSize)
         return {DecodeStatus::Damaged};
-    if (layout.size <= kInMemoryLimit && entry.uncompressedSize <= kInMemoryLimit && decompressor_ != nullptr)
+    if (layout.size <= kInMemoryLimit && entry.uncompressedSize <= kInMemoryLimit &&
+        decompressor_ != nullptr)
         return decodeInMemory(archiveFd, entry, layout, cipher, sink, progress);
     return decodeStreamed(archiveFd, entry, layout, cipher, sink, progress);
 }
 
-DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry, const Layout& layout,
-                                          std::optional<EntryCipher>& cipher, const DataSink& sink, const DecodeProgress& progress)
-{
+DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry,
+                                          const Layout& layout, std::optional<EntryCipher>& cipher,
+                                          const DataSink& sink, const DecodeProgress& progress) {
     std::vector<uint8_t> packed(static_cast<size_t>(layout.size));
     if (!readAt(archiveFd, packed.data(), packed.size(), layout.offset))
         return {DecodeStatus::ReadError};
     if (cipher) {
         cipher->decrypt(packed.data(), packed.size());
         // Checked before anything is inflated or handed on.
-        if (const DecodeStatus status = authenticate(archiveFd, layout, *cipher); status != DecodeStatus::Ok)
+        if (const DecodeStatus status = authenticate(archiveFd, layout, *cipher);
+            status != DecodeStatus::Ok)
             return {status};
     }
     std::vector<uint8_t> plain;
     if (layout.method == kMethodDeflated) {
         plain.resize(static_cast<size_t>(entry.uncompressedSize));
         size_t produced = 0;
-        const auto status = libdeflate_deflate_decompress(decompressor_, packed.data(), packed.size(), plain.data(),
-                                                          plain.size(), &produced);
+        const auto status = libdeflate_deflate_decompress(
+            decompressor_, packed.data(), packed.size(), plain.data(), plain.size(), &produced);
         if (status != LIBDEFLATE_SUCCESS || produced != plain.size())
             return {DecodeStatus::Damaged};
     } else {
@@ -92,9 +94,9 @@ DecodeResult EntryDecoder::decodeInMemory(int archiveFd, const ZipEntry& entry, 
     return checked(entry, layout, crc);
 }
 
-DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, const Layout& layout,
-                                          std::optional<EntryCipher>& cipher, const DataSink& sink, const DecodeProgress& progress)
-{
+DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry,
+                                          const Layout& layout, std::optional<EntryCipher>& cipher,
+                                          const DataSink& sink, const DecodeProgress& progress) {
     // Larger entries are inflated as they are read, with ISA-L's inflate: 2.5 times as fast
     // as zlib's here, in a fixed amount of memory.
     const bool inflating = layout.method == kMethodDeflated;
@@ -153,14 +155,16 @@ DecodeResult EntryDecoder::decodeStreamed(int archiveFd, const ZipEntry& entry, 
                 ended = true;
                 break;
             }
-            if ((stream->avail_in == 0 && made < output.size()) || (stream->avail_in == before && made == 0))
+            if ((stream->avail_in == 0 && made < output.size()) ||
+                (stream->avail_in == before && made == 0))
                 break; // the input is used up (or nothing moves): read on
         }
     }
     // Data that were changed are reported as such rather than as damaged where the code
     // tells: it covers all the data, so only when all were read.
     if (cipher && size == 0)
-        if (const DecodeStatus status = authenticate(archiveFd, layout, *cipher); status != DecodeStatus::Ok)
+        if (const DecodeStatus status = authenticate(archiveFd, layout, *cipher);
+            status != DecodeStatus::Ok)
             return {status};
     if (!ended || produced != entry.uncompressedSize)
         return {DecodeStatus::Damaged};

@@ -35,22 +35,25 @@ public:
 
     // cipher, given for an encrypted entry, stands after the entry's encryption header.
     DecodeResult decode(int archiveFd, const ZipEntry& entry, const EntryExtent& extent,
-                        std::optional<EntryCipher> cipher, const DataSink& sink, const DecodeProgress& progress);
+                        std::optional<EntryCipher> cipher, const DataSink& sink,
+                        const DecodeProgress& progress);
 
     // Where an entry's compressed data lie and how they are to be read.
     struct Layout {
         uint64_t offset = 0;
-        uint64_t size = 0;   // without encryption header and authentication code
-        size_t trailer = 0;  // bytes of authentication code after the data
+        uint64_t size = 0;               // without encryption header and authentication code
+        size_t trailer = 0;              // bytes of authentication code after the data
         uint16_t method = kMethodStored; // of the data inside the encryption
         bool crcStored = true;
     };
 
 private:
     DecodeResult decodeInMemory(int archiveFd, const ZipEntry& entry, const Layout& layout,
-                                std::optional<EntryCipher>& cipher, const DataSink& sink, const DecodeProgress& progress);
+                                std::optional<EntryCipher>& cipher, const DataSink& sink,
+                                const DecodeProgress& progress);
     DecodeResult decodeStreamed(int archiveFd, const ZipEntry& entry, const Layout& layout,
-                                std::optional<EntryCipher>& cipher, const DataSink& sink, const DecodeProgress& progress);
+                                std::optional<EntryCipher>& cipher, const DataSink& sink,
+                                const DecodeProgress& progress);
 
     libdeflate_decompressor* decompressor_;
 };

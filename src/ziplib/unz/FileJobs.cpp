@@ -9,18 +9,15 @@ FileJobRunner::FileJobRunner(int archiveFd, unsigned threads)
     : archiveFd_(archiveFd), workers_([this] {
           const std::lock_guard lock(mutex_);
           changed_.notify_all();
-      })
-{
+      }) {
     workers_.start(threads, [this](std::stop_token stop) { work(stop); });
 }
 
-FileJobRunner::~FileJobRunner()
-{
+FileJobRunner::~FileJobRunner() {
     cancelAll();
 }
 
-void FileJobRunner::submit(std::unique_ptr<FileJob> job)
-{
+void FileJobRunner::submit(std::unique_ptr<FileJob> job) {
     {
         std::lock_guard lock(mutex_);
         const bool work = !job->refusal;
@@ -30,26 +27,22 @@ void FileJobRunner::submit(std::unique_ptr<FileJob> job)
     changed_.notify_all();
 }
 
-const FileJob& FileJobRunner::front() const
-{
+const FileJob& FileJobRunner::front() const {
     std::lock_guard lock(mutex_);
     return *slots_.front().job;
 }
 
-void FileJobRunner::cancelFront()
-{
+void FileJobRunner::cancelFront() {
     std::lock_guard lock(mutex_);
     slots_.front().cancelled = true;
 }
 
-size_t FileJobRunner::queued() const
-{
+size_t FileJobRunner::queued() const {
     std::lock_guard lock(mutex_);
     return slots_.size();
 }
 
-std::unique_ptr<FileJob> FileJobRunner::next(const std::function<bool(uint64_t)>& progress)
-{
+std::unique_ptr<FileJob> FileJobRunner::next(const std::function<bool(uint64_t)>& progress) {
     if (workers_.started() == 0)
         runFrontHere(progress);
     std::unique_lock lock(mutex_);
@@ -75,8 +68,7 @@ std::unique_ptr<FileJob> FileJobRunner::next(const std::function<bool(uint64_t)>
     return job;
 }
 
-void FileJobRunner::runFrontHere(const std::function<bool(uint64_t)>& progress)
-{
+void FileJobRunner::runFrontHere(const std::function<bool(uint64_t)>& progress) {
     Slot& slot = slots_.front();
     if (slot.started)
         return;
@@ -95,8 +87,7 @@ void FileJobRunner::runFrontHere(const std::function<bool(uint64_t)>& progress)
     slot.done = true;
 }
 
-void FileJobRunner::cancelAll()
-{
+void FileJobRunner::cancelAll() {
     std::unique_lock lock(mutex_);
     for (Slot& slot : slots_) {
         slot.cancelled = true;
@@ -104,8 +95,8 @@ void FileJobRunner::cancelAll()
             slot.started = slot.done = true;
     }
     changed_.wait(lock, [this] {
-        return workers_.failed() ||
-               std::all_of(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.done; });
+        return workers_.failed() || std::all_of(slots_.begin(), slots_.end(),
+                                                [](const Slot& slot) { return slot.done; });
     });
     if (workers_.failed()) {
         // The job of the worker that failed is never done; the others end once they see
@@ -119,22 +110,21 @@ void FileJobRunner::cancelAll()
     lock.unlock(); // the jobs' temporary files are removed as they go
 }
 
-bool FileJobRunner::advance(Slot& slot, uint64_t bytes)
-{
+bool FileJobRunner::advance(Slot& slot, uint64_t bytes) {
     std::lock_guard lock(mutex_);
     slot.produced += bytes;
     changed_.notify_all();
     return slot.cancelled;
 }
 
-void FileJobRunner::work(std::stop_token stop)
-{
+void FileJobRunner::work(std::stop_token stop) {
     EntryDecoder decoder; // one per thread: libdeflate's decompressor is not shared
     std::unique_lock lock(mutex_);
     for (;;) {
         Slot* slot = nullptr;
         const auto waiting = [&] {
-            const auto found = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.started; });
+            const auto found = std::find_if(slots_.begin(), slots_.end(),
+                                            [](const Slot& s) { return !s.started; });
             slot = found == slots_.end() ? nullptr : &*found;
             return slot != nullptr;
         };
@@ -149,8 +139,7 @@ void FileJobRunner::work(std::stop_token stop)
     }
 }
 
-void FileJobRunner::run(Slot& slot, EntryDecoder& decoder, const DecodeProgress& progress)
-{
+void FileJobRunner::run(Slot& slot, EntryDecoder& decoder, const DecodeProgress& progress) {
     FileJob& job = *slot.job;
     if (job.folder) {
         job.writer = std::make_unique<OutputFileWriter>(job.folder->get(), job.leaf);
@@ -161,13 +150,16 @@ void FileJobRunner::run(Slot& slot, EntryDecoder& decoder, const DecodeProgress&
     }
     job.opened = true;
     OutputFileWriter* writer = job.writer.get();
-    const DataSink sink = [writer](const uint8_t* data, size_t size) { return !writer || writer->write(data, size); };
-    job.result = decoder.decode(archiveFd_, *job.entry, *job.extent, std::move(job.cipher), sink,
-                                progress);
+    const DataSink sink = [writer](const uint8_t* data, size_t size) {
+        return !writer || writer->write(data, size);
+    };
+    job.result =
+        decoder.decode(archiveFd_, *job.entry, *job.extent, std::move(job.cipher), sink, progress);
     job.error = errno;
     // Data whose authentication code does not match are never kept: they are not the ones
     // written with this password.
-    const bool keep = job.result.status == DecodeStatus::Ok || job.result.status == DecodeStatus::CrcMismatch;
+    const bool keep =
+        job.result.status == DecodeStatus::Ok || job.result.status == DecodeStatus::CrcMismatch;
     if (writer && keep && !writer->finish(job.mode, job.entry->modificationTime()))
         job.finishError = errno;
 }

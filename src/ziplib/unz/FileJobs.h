@@ -53,10 +53,10 @@ struct FileJob {
 
     // Set by the worker.
     std::unique_ptr<OutputFileWriter> writer;
-    bool opened = false;  // the temporary file could be made (always when testing)
+    bool opened = false; // the temporary file could be made (always when testing)
     DecodeResult result;
-    int error = 0;         // errno of a failed create, read or write
-    int finishError = -1;  // errno of a failed close, or -1
+    int error = 0;        // errno of a failed create, read or write
+    int finishError = -1; // errno of a failed close, or -1
 };
 
 class FileJobRunner {
@@ -100,7 +100,7 @@ private:
     std::condition_variable_any changed_;
     std::deque<Slot> slots_; // in the order queued; slots stay put while their jobs run
     std::optional<EntryDecoder> callerDecoder_; // made when the caller runs the jobs
-    WorkerThreads workers_; // last: the workers end before what they use goes
+    WorkerThreads workers_;                     // last: the workers end before what they use goes
 };
 
 } // namespace qib::ziplib

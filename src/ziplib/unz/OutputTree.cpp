@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-bool makeFolders(const std::string& path)
-{
+bool makeFolders(const std::string& path) {
     size_t pos = 0;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
@@ -32,16 +31,14 @@ constexpr char kTempPrefix[] = ".qibunz-";
 constexpr size_t kTempPrefixLength = sizeof kTempPrefix - 1;
 constexpr size_t kTempNameLength = kTempPrefixLength + 8;
 
-bool isTempName(std::string_view name)
-{
+bool isTempName(std::string_view name) {
     return name.size() == kTempNameLength && name.substr(0, kTempPrefixLength) == kTempPrefix &&
            name.find_first_not_of("0123456789abcdef", kTempPrefixLength) == std::string_view::npos;
 }
 
 // Removes the temporary files that extractions killed while writing left in a folder: files
 // of our own name pattern only, and only those whose lock no running extraction holds.
-void sweepTempFiles(int folderFd)
-{
+void sweepTempFiles(int folderFd) {
     const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return;
@@ -53,9 +50,11 @@ void sweepTempFiles(int folderFd)
     while (const dirent* item = ::readdir(listing)) {
         if (!isTempName(item->d_name))
             continue;
-        const Fd file(::openat(folderFd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const Fd file(
+            ::openat(folderFd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
-        if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+        if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folderFd, item->d_name, 0);
     }
     ::closedir(listing);
@@ -63,8 +62,7 @@ void sweepTempFiles(int folderFd)
 
 } // namespace
 
-bool OutputTree::open(const std::string& baseFolder)
-{
+bool OutputTree::open(const std::string& baseFolder) {
     const std::string path = baseFolder.empty() ? "." : baseFolder;
     base_.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!base_ && errno == ENOENT && makeFolders(path))
@@ -72,16 +70,14 @@ bool OutputTree::open(const std::string& baseFolder)
     return static_cast<bool>(base_);
 }
 
-std::string joined(const std::vector<std::string>& components, size_t count)
-{
+std::string joined(const std::vector<std::string>& components, size_t count) {
     std::string path;
     for (size_t i = 0; i < count; ++i)
         (path += components[i]) += '/';
     return path;
 }
 
-Fd OutputTree::folder(const std::vector<std::string>& components, size_t count, bool create)
-{
+Fd OutputTree::folder(const std::vector<std::string>& components, size_t count, bool create) {
     Fd current(::fcntl(base_.get(), F_DUPFD_CLOEXEC, 0));
     for (size_t i = 0; i < count && current; ++i) {
         const char* name = components[i].c_str();
@@ -98,16 +94,15 @@ Fd OutputTree::folder(const std::vector<std::string>& components, size_t count, 
     return current;
 }
 
-OutputFileWriter::OutputFileWriter(int folderFd, std::string name) : folderFd_(folderFd), name_(std::move(name)) {}
+OutputFileWriter::OutputFileWriter(int folderFd, std::string name)
+    : folderFd_(folderFd), name_(std::move(name)) {}
 
-OutputFileWriter::~OutputFileWriter()
-{
+OutputFileWriter::~OutputFileWriter() {
     if (created_ && !committed_)
         ::unlinkat(folderFd_, tempName_.c_str(), 0);
 }
 
-bool OutputFileWriter::open()
-{
+bool OutputFileWriter::open() {
     for (int attempt = 0; attempt < 16 && !fd_; ++attempt) {
         uint32_t random = 0;
         if (getrandom(&random, sizeof random, 0) != sizeof random)
@@ -115,7 +110,8 @@ bool OutputFileWriter::open()
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%s%08x", kTempPrefix, random);
         tempName_ = buffer;
-        fd_.reset(::openat(folderFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        fd_.reset(::openat(folderFd_, tempName_.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!fd_ && errno != EEXIST)
             return false;
     }
@@ -129,25 +125,23 @@ bool OutputFileWriter::open()
     return created_;
 }
 
-bool OutputFileWriter::write(const uint8_t* data, size_t size)
-{
+bool OutputFileWriter::write(const uint8_t* data, size_t size) {
     if (!writeAt(fd_.get(), data, size, position_))
         return false;
     position_ += size;
     return true;
 }
 
-bool OutputFileWriter::finish(mode_t mode, int64_t modTime)
-{
-    const struct timespec times[2] = {{static_cast<time_t>(modTime), 0}, {static_cast<time_t>(modTime), 0}};
+bool OutputFileWriter::finish(mode_t mode, int64_t modTime) {
+    const struct timespec times[2] = {{static_cast<time_t>(modTime), 0},
+                                      {static_cast<time_t>(modTime), 0}};
     ::fchmod(fd_.get(), mode);
     ::futimens(fd_.get(), times);
     // A file system may report a failed write only when the file is closed.
     return ::close(fd_.release()) == 0;
 }
 
-bool OutputFileWriter::commit()
-{
+bool OutputFileWriter::commit() {
     if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) != 0)
         return false;
     committed_ = true;
@@ -155,8 +149,7 @@ bool OutputFileWriter::commit()
     return true;
 }
 
-mode_t currentUmask()
-{
+mode_t currentUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
@@ -165,9 +158,9 @@ mode_t currentUmask()
     return 022;
 }
 
-void setFolderTime(int folderFd, int64_t modTime)
-{
-    const struct timespec times[2] = {{static_cast<time_t>(modTime), 0}, {static_cast<time_t>(modTime), 0}};
+void setFolderTime(int folderFd, int64_t modTime) {
+    const struct timespec times[2] = {{static_cast<time_t>(modTime), 0},
+                                      {static_cast<time_t>(modTime), 0}};
     ::futimens(folderFd, times);
 }
 

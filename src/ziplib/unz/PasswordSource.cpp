@@ -11,24 +11,24 @@ constexpr size_t kMaxPasswordLength = 80;
 } // namespace
 
 PasswordSource::PasswordSource(const char* commandPassword, int32_t requestCount)
-    : repeat_(static_cast<uint32_t>(std::clamp<int32_t>(requestCount, 0, kMaxRepeat)))
-{
+    : repeat_(static_cast<uint32_t>(std::clamp<int32_t>(requestCount, 0, kMaxRepeat))) {
     if (commandPassword != nullptr && *commandPassword != '\0')
         known_.emplace_back(commandPassword);
 }
 
-std::optional<EntryCipher> PasswordSource::knownCipherFor(const ZipEntry& entry, const EncryptionFrame& frame,
-                                                          const uint8_t* encryptedHeader) const
-{
+std::optional<EntryCipher> PasswordSource::knownCipherFor(const ZipEntry& entry,
+                                                          const EncryptionFrame& frame,
+                                                          const uint8_t* encryptedHeader) const {
     for (const std::string& password : known_)
         if (auto cipher = EntryCipher::open(password, entry, frame, encryptedHeader))
             return cipher;
     return std::nullopt;
 }
 
-std::optional<EntryCipher> PasswordSource::cipherFor(const ZipEntry& entry, const EncryptionFrame& frame,
-                                                     const uint8_t* encryptedHeader, Reporter& reporter)
-{
+std::optional<EntryCipher> PasswordSource::cipherFor(const ZipEntry& entry,
+                                                     const EncryptionFrame& frame,
+                                                     const uint8_t* encryptedHeader,
+                                                     Reporter& reporter) {
     if (auto cipher = knownCipherFor(entry, frame, encryptedHeader))
         return cipher;
     while (repeat_ > 0 && !cancelAll_) {

@@ -5,13 +5,11 @@
 
 using namespace qib::ziplib;
 
-int32_t QibUnzVersion(void)
-{
+int32_t QibUnzVersion(void) {
     return QIB_ZIPLIB_VERSION;
 }
 
-int32_t QibUnzExec(UnzipCommand* command)
-{
+int32_t QibUnzExec(UnzipCommand* command) {
     // A record without its check value is not a command; its callback cannot be trusted.
     if (command == nullptr || command->Check != QIB_RECORD_CHECK)
         return 0;

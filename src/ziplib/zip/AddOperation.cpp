@@ -24,15 +24,14 @@ namespace {
 constexpr unsigned kCompressionThreads = 2;
 constexpr size_t kMaxPasswordLength = 80;
 
-std::string lowerAscii(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+std::string lowerAscii(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     return s;
 }
 
 // ".gif:.png:.z" -> {".gif", ".png", ".z"}
-std::set<std::string> storeSuffixes(const char* list)
-{
+std::set<std::string> storeSuffixes(const char* list) {
     std::set<std::string> suffixes;
     const std::string all = lowerAscii(text(list));
     size_t pos = 0;
@@ -48,8 +47,7 @@ std::set<std::string> storeSuffixes(const char* list)
     return suffixes;
 }
 
-bool hasStoreSuffix(const std::string& path, const std::set<std::string>& suffixes)
-{
+bool hasStoreSuffix(const std::string& path, const std::set<std::string>& suffixes) {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     const auto dot = name.find_last_of('.');
     return dot != std::string::npos && suffixes.count(lowerAscii(name.substr(dot))) > 0;
@@ -57,16 +55,14 @@ bool hasStoreSuffix(const std::string& path, const std::set<std::string>& suffix
 
 // The archived copy's time in UTC when it has one, so that a change to or from summer time
 // does not make every file look new; the DOS time otherwise.
-bool isNewer(const struct stat& file, const ZipEntry& archived)
-{
+bool isNewer(const struct stat& file, const ZipEntry& archived) {
     if (archived.modTime)
         return file.st_mtime > *archived.modTime;
     return toDosDateTime(file.st_mtime).packed() > archived.dosTime.packed();
 }
 
 // "mm dd yy" as local midnight; years below 80 are in this century.
-std::optional<time_t> fromDate(const ZipCommand& command)
-{
+std::optional<time_t> fromDate(const ZipCommand& command) {
     if (command.AddFromDate == 0)
         return std::nullopt;
     const std::string s(command.AddFrom, sizeof command.AddFrom);
@@ -86,9 +82,8 @@ public:
     AddOperation(const ZipCommand& command, Reporter& reporter)
         : command_(command), reporter_(reporter), archivePath_(text(command.ZipFileName)),
           level_(std::clamp(command.CompLevel, 0, 9)),
-          encryptMethod_(command.EncryptMethod == QIB_ENCRYPT_AES256 ? QIB_ENCRYPT_AES256 : QIB_ENCRYPT_CLASSIC)
-    {
-    }
+          encryptMethod_(command.EncryptMethod == QIB_ENCRYPT_AES256 ? QIB_ENCRYPT_AES256
+                                                                     : QIB_ENCRYPT_CLASSIC) {}
 
     int32_t run();
 
@@ -110,15 +105,13 @@ private:
     std::vector<AddJob> jobs_;
 };
 
-int32_t AddOperation::aborted()
-{
+int32_t AddOperation::aborted() {
     reporter_.message(QIB_ERR_ABORTED, 0, "Vorgang abgebrochen: " + archivePath_);
     reporter_.batchEnd();
     return 0;
 }
 
-bool AddOperation::selectJobs(const std::vector<SourceFile>& files)
-{
+bool AddOperation::selectJobs(const std::vector<SourceFile>& files) {
     std::unordered_map<std::string, size_t> archived;
     for (size_t i = 0; i < old_.directory.entries.size(); ++i)
         archived.emplace(old_.directory.entries[i].name, i);
@@ -153,8 +146,7 @@ bool AddOperation::selectJobs(const std::vector<SourceFile>& files)
 }
 
 // The item's password, else the command's, else one asked for once through the callback.
-bool AddOperation::resolvePasswords()
-{
+bool AddOperation::resolvePasswords() {
     std::string asked;
     for (AddJob& job : jobs_) {
         if (!job.encrypt)
@@ -171,7 +163,8 @@ bool AddOperation::resolvePasswords()
             if (answer.ErrorCode == 1)
                 asked.assign(answer.Text, strnlen(answer.Text, kMaxPasswordLength));
             if (asked.empty()) {
-                reporter_.message(QIB_ERR_PASSWORD, 0, "Kein Passwort zum Verschlüsseln angegeben: " + archivePath_);
+                reporter_.message(QIB_ERR_PASSWORD, 0,
+                                  "Kein Passwort zum Verschlüsseln angegeben: " + archivePath_);
                 return false;
             }
         }
@@ -182,8 +175,7 @@ bool AddOperation::resolvePasswords()
 }
 
 // The folders of the added files get one directory entry each, unless the archive has it.
-void AddOperation::addFolderEntries(ArchiveWriter& writer)
-{
+void AddOperation::addFolderEntries(ArchiveWriter& writer) {
     if (command_.NoDirEntries != 0 || command_.NoDirNames != 0)
         return;
     std::set<std::string> present;
@@ -205,16 +197,15 @@ void AddOperation::addFolderEntries(ArchiveWriter& writer)
     }
 }
 
-bool AddOperation::reportSkipped(const AddJob& job)
-{
-    const char* why = job.error == QIB_ERR_CHANGED ? "Datei wurde während des Lesens geändert oder entfernt: "
+bool AddOperation::reportSkipped(const AddJob& job) {
+    const char* why = job.error == QIB_ERR_CHANGED
+                          ? "Datei wurde während des Lesens geändert oder entfernt: "
                       : job.error == QIB_ERR_MEMORY ? "Zu wenig Speicher für: "
                                                     : "Datei kann nicht gelesen werden: ";
     return reporter_.message(job.error, job.sysError, why + job.source.path);
 }
 
-bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added)
-{
+bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added) {
     CompressionPool pool(jobs_, level_, kCompressionThreads);
     OutputFile& out = writer.output();
     for (size_t i = 0; i < jobs_.size(); ++i) {
@@ -232,8 +223,10 @@ bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added)
             if (reporter_.fileStart(job.entry.name, job.entry.uncompressedSize))
                 return false;
             job.entry.localOffset = out.position();
-            if (!out.write(localHeader(job.entry, needsZip64Sizes(job.entry))) || !out.write(job.data)) {
-                reporter_.message(QIB_ERR_WRITE, errno, "Fehler beim Schreiben von " + archivePath_);
+            if (!out.write(localHeader(job.entry, needsZip64Sizes(job.entry))) ||
+                !out.write(job.data)) {
+                reporter_.message(QIB_ERR_WRITE, errno,
+                                  "Fehler beim Schreiben von " + archivePath_);
                 return false;
             }
             pool.release(i);
@@ -250,7 +243,8 @@ bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added)
                     return false;
                 continue;
             case StreamResult::WriteFailed:
-                reporter_.message(QIB_ERR_WRITE, errno, "Fehler beim Schreiben von " + archivePath_);
+                reporter_.message(QIB_ERR_WRITE, errno,
+                                  "Fehler beim Schreiben von " + archivePath_);
                 return false;
             case StreamResult::Stopped:
                 return false;
@@ -262,20 +256,21 @@ bool AddOperation::writeJobs(ArchiveWriter& writer, int32_t& added)
     return true;
 }
 
-int32_t AddOperation::run()
-{
+int32_t AddOperation::run() {
     if (archivePath_.empty()) {
         reporter_.message(QIB_ERR_PARAMS, 0, "Keine Archivdatei angegeben");
         return 0;
     }
-    if (!recoverArchive(archivePath_, reporter_) || !openArchiveDirectory(archivePath_, reporter_, old_))
+    if (!recoverArchive(archivePath_, reporter_) ||
+        !openArchiveDirectory(archivePath_, reporter_, old_))
         return 0;
     FileScanner scanner(command_, old_.exists ? &old_.status : nullptr);
     const std::vector<SourceFile> files = scanner.scan(reporter_);
     if (reporter_.stopRequested())
         return aborted();
     if (!selectJobs(files)) {
-        reporter_.message(QIB_ERR_NONE, 0, "Keine neuen oder geänderten Dateien für " + archivePath_);
+        reporter_.message(QIB_ERR_NONE, 0,
+                          "Keine neuen oder geänderten Dateien für " + archivePath_);
         reporter_.batchEnd();
         return 0;
     }
@@ -298,7 +293,8 @@ int32_t AddOperation::run()
         return aborted();
 
     ArchiveWriter writer;
-    if (!(updateInPlace ? writer.createStaging(archivePath_, reporter_) : writer.create(archivePath_, reporter_)))
+    if (!(updateInPlace ? writer.createStaging(archivePath_, reporter_)
+                        : writer.create(archivePath_, reporter_)))
         return 0;
     if (rewrite && !writer.copyEntries(old_, keep_, reporter_))
         return reporter_.stopRequested() ? aborted() : 0;
@@ -312,13 +308,15 @@ int32_t AddOperation::run()
         reporter_.batchEnd();
         return 0;
     }
-    const std::string comment = old_.exists ? old_.directory.comment : text(command_.ArchiveComment);
+    const std::string comment =
+        old_.exists ? old_.directory.comment : text(command_.ArchiveComment);
     if (updateInPlace) {
         if (!writer.output().flush()) {
             reporter_.message(QIB_ERR_WRITE, errno, "Fehler beim Schreiben von " + archivePath_);
             return 0;
         }
-        if (!inPlace.commit(old_, keep_, writer.entries(), writer.fd(), writer.output().position(), comment, reporter_))
+        if (!inPlace.commit(old_, keep_, writer.entries(), writer.fd(), writer.output().position(),
+                            comment, reporter_))
             return reporter_.stopRequested() ? aborted() : 0;
     } else if (!writer.commit(comment, old_, reporter_)) {
         return reporter_.stopRequested() ? aborted() : 0;
@@ -333,8 +331,7 @@ int32_t AddOperation::run()
 
 } // namespace
 
-int32_t addFiles(const ZipCommand& command, Reporter& reporter)
-{
+int32_t addFiles(const ZipCommand& command, Reporter& reporter) {
     return AddOperation(command, reporter).run();
 }
 

@@ -45,7 +45,8 @@ bool syncTicking(int fd, Reporter& reporter);
 
 // Copies length bytes of inFd from offset on to out in steps that take well below 100 ms, each
 // reported as bytes done (countBytes) or as a tick; false on an error or a stop.
-bool copyTicking(OutputFile& out, int inFd, uint64_t offset, uint64_t length, Reporter& reporter, bool countBytes);
+bool copyTicking(OutputFile& out, int inFd, uint64_t offset, uint64_t length, Reporter& reporter,
+                 bool countBytes);
 
 class ArchiveWriter {
 public:
@@ -69,7 +70,8 @@ public:
 
     // Copies the entries marked in keep, in the order they lie in the file, joining
     // neighbours into one copy.
-    bool copyEntries(const ExistingArchive& archive, const std::vector<bool>& keep, Reporter& reporter);
+    bool copyEntries(const ExistingArchive& archive, const std::vector<bool>& keep,
+                     Reporter& reporter);
 
     // Writes the central directory, syncs, renames over the archive and syncs the folder.
     bool commit(const std::string& comment, const ExistingArchive& old, Reporter& reporter);

@@ -9,14 +9,16 @@
 
 namespace qib::ziplib {
 
-int32_t deleteEntries(const ZipCommand& command, Reporter& reporter)
-{
-    const std::string archivePath = command.ZipFileName == nullptr ? std::string{} : command.ZipFileName;
+int32_t deleteEntries(const ZipCommand& command, Reporter& reporter) {
+    const std::string archivePath =
+        command.ZipFileName == nullptr ? std::string{} : command.ZipFileName;
     ExistingArchive old;
-    if (archivePath.empty() || !recoverArchive(archivePath, reporter) || !openExistingArchive(archivePath, reporter, old))
+    if (archivePath.empty() || !recoverArchive(archivePath, reporter) ||
+        !openExistingArchive(archivePath, reporter, old))
         return 0;
     if (!old.exists) {
-        reporter.message(QIB_ERR_OPEN_ARCHIVE, ENOENT, "Archivdatei nicht gefunden: " + archivePath);
+        reporter.message(QIB_ERR_OPEN_ARCHIVE, ENOENT,
+                         "Archivdatei nicht gefunden: " + archivePath);
         return 0;
     }
 
@@ -48,17 +50,20 @@ int32_t deleteEntries(const ZipCommand& command, Reporter& reporter)
     // entries only where that cannot be done.
     InPlaceUpdate inPlace;
     const bool updateInPlace = inPlace.prepare(archivePath, old, keep);
-    if (reporter.totalFiles(static_cast<uint64_t>(deleted)) || reporter.totalBytes(updateInPlace ? 0 : keptBytes(old, keep)))
+    if (reporter.totalFiles(static_cast<uint64_t>(deleted)) ||
+        reporter.totalBytes(updateInPlace ? 0 : keptBytes(old, keep)))
         return 0;
     for (size_t i = 0; i < entries.size(); ++i)
         if (!keep[i] && reporter.fileStart(entries[i].name, entries[i].uncompressedSize))
             break;
 
     ArchiveWriter writer;
-    const bool done = !reporter.stopRequested() &&
-                      (updateInPlace ? inPlace.commit(old, keep, {}, -1, 0, old.directory.comment, reporter)
-                                     : writer.create(archivePath, reporter) && writer.copyEntries(old, keep, reporter) &&
-                                           writer.commit(old.directory.comment, old, reporter));
+    const bool done =
+        !reporter.stopRequested() &&
+        (updateInPlace
+             ? inPlace.commit(old, keep, {}, -1, 0, old.directory.comment, reporter)
+             : writer.create(archivePath, reporter) && writer.copyEntries(old, keep, reporter) &&
+                   writer.commit(old.directory.comment, old, reporter));
     if (!done) {
         if (reporter.stopRequested())
             reporter.message(QIB_ERR_ABORTED, 0, "Vorgang abgebrochen: " + archivePath);

@@ -44,7 +44,7 @@ Fd openSource(AddJob& job, struct stat& before) {
 }
 
 void setFinalVersion(ZipEntry& entry) {
-    entry.versionNeeded = entry.method == kMethodAes                              ? kAesVersionNeeded
+    entry.versionNeeded = entry.method == kMethodAes ? kAesVersionNeeded
                           : entry.method == kMethodStored && !entry.isEncrypted() ? 10
                                                                                   : 20;
 }

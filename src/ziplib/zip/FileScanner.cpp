@@ -14,21 +14,18 @@ namespace qib::ziplib {
 
 namespace {
 
-std::string withoutTrailingSlashes(std::string path)
-{
+std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
 }
 
-std::string joinPath(const std::string& folder, const std::string& name)
-{
+std::string joinPath(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 // "folder/pattern"; a folder alone stands for all of its files.
-std::pair<std::string, std::string> splitSpecification(const std::string& spec)
-{
+std::pair<std::string, std::string> splitSpecification(const std::string& spec) {
     struct stat st {};
     if (!hasWildcards(spec) && ::stat(spec.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return {withoutTrailingSlashes(spec), "*"};
@@ -43,34 +40,33 @@ std::pair<std::string, std::string> splitSpecification(const std::string& spec)
 
 FileScanner::FileScanner(const ZipCommand& command, const struct stat* archive)
     : command_(command), archive_(archive), hidden_(command.AddHiddenFiles != 0),
-      withDirectories_(command.NoDirNames == 0)
-{
+      withDirectories_(command.NoDirNames == 0) {
     for (int i = 0; command.Excludes != nullptr && i < command.ExcludeCount; ++i) {
         const std::string exclude = text(command.Excludes[i]);
         const auto slash = exclude.find_last_of('/');
         if (slash == std::string::npos)
             excludes_.push_back({{}, exclude});
         else
-            excludes_.push_back({slash == 0 ? "/" : exclude.substr(0, slash), exclude.substr(slash + 1)});
+            excludes_.push_back(
+                {slash == 0 ? "/" : exclude.substr(0, slash), exclude.substr(slash + 1)});
     }
 }
 
-bool FileScanner::excluded(const std::string& folder, const std::string& name) const
-{
+bool FileScanner::excluded(const std::string& folder, const std::string& name) const {
     return std::any_of(excludes_.begin(), excludes_.end(), [&](const Exclude& e) {
-        return !e.pattern.empty() && (e.folder.empty() || e.folder == folder) && wildcardMatch(e.pattern, name);
+        return !e.pattern.empty() && (e.folder.empty() || e.folder == folder) &&
+               wildcardMatch(e.pattern, name);
     });
 }
 
-bool FileScanner::isArchive(const struct stat& st) const
-{
+bool FileScanner::isArchive(const struct stat& st) const {
     return archive_ != nullptr && st.st_dev == archive_->st_dev && st.st_ino == archive_->st_ino;
 }
 
-std::vector<SourceFile> FileScanner::scan(Reporter& reporter)
-{
+std::vector<SourceFile> FileScanner::scan(Reporter& reporter) {
     std::vector<SourceFile> files;
-    for (int i = 0; command_.Specs != nullptr && i < command_.SpecCount && !reporter.stopRequested(); ++i) {
+    for (int i = 0;
+         command_.Specs != nullptr && i < command_.SpecCount && !reporter.stopRequested(); ++i) {
         const ZipSpecItem& item = command_.Specs[i];
         if (item.FileSpec == nullptr || *item.FileSpec == '\0')
             continue;
@@ -87,9 +83,8 @@ std::vector<SourceFile> FileScanner::scan(Reporter& reporter)
     return unique;
 }
 
-void FileScanner::scanFolder(const std::string& folder, const std::string& pattern, size_t item, bool recurse,
-                             Reporter& reporter, std::vector<SourceFile>& out)
-{
+void FileScanner::scanFolder(const std::string& folder, const std::string& pattern, size_t item,
+                             bool recurse, Reporter& reporter, std::vector<SourceFile>& out) {
     if (reporter.stopRequested())
         return;
     DIR* dir = ::opendir(folder.c_str());
@@ -122,7 +117,8 @@ void FileScanner::scanFolder(const std::string& folder, const std::string& patte
         // A link to a file adds the file; links to folders are not followed (loops).
         if (S_ISLNK(st.st_mode) && (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
             continue;
-        if (!S_ISREG(st.st_mode) || !wildcardMatch(pattern, name) || excluded(folder, name) || isArchive(st))
+        if (!S_ISREG(st.st_mode) || !wildcardMatch(pattern, name) || excluded(folder, name) ||
+            isArchive(st))
             continue;
         SourceFile file;
         file.path = path;

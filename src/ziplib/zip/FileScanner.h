@@ -31,8 +31,8 @@ private:
         std::string pattern;
     };
 
-    void scanFolder(const std::string& folder, const std::string& pattern, size_t item, bool recurse,
-                    Reporter& reporter, std::vector<SourceFile>& out);
+    void scanFolder(const std::string& folder, const std::string& pattern, size_t item,
+                    bool recurse, Reporter& reporter, std::vector<SourceFile>& out);
     bool excluded(const std::string& folder, const std::string& name) const;
     bool isArchive(const struct stat& st) const;
 

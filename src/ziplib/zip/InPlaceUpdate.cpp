@@ -18,8 +18,7 @@ constexpr size_t kPunchesPerTick = 64;
 
 // The bytes an entry really occupies; what follows up to the next entry is dead space (a hole
 // punched by an earlier update, or bytes no entry claims).
-uint64_t occupiedLength(const ZipEntry& entry, const EntryExtent& extent)
-{
+uint64_t occupiedLength(const ZipEntry& entry, const EntryExtent& extent) {
     const uint64_t end = (entry.flags & kFlagDataDescriptor) != 0
                              ? std::min(extent.end, extent.dataEnd + kLongestDescriptor)
                              : extent.dataEnd;
@@ -28,16 +27,17 @@ uint64_t occupiedLength(const ZipEntry& entry, const EntryExtent& extent)
 
 // Whether the file system frees ranges of this file: a punch beyond the end changes nothing
 // where it works, and fails with EOPNOTSUPP where it does not (FAT, older NFS).
-bool canPunchHoles(int fd, uint64_t length)
-{
-    return ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(length), 1) == 0;
+bool canPunchHoles(int fd, uint64_t length) {
+    return ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(length),
+                       1) == 0;
 }
 
 } // namespace
 
-bool InPlaceUpdate::prepare(const std::string& archivePath, const ExistingArchive& old, const std::vector<bool>& keep)
-{
-    if (!old.exists || old.status.st_size == 0 || old.extents.size() != old.directory.entries.size())
+bool InPlaceUpdate::prepare(const std::string& archivePath, const ExistingArchive& old,
+                            const std::vector<bool>& keep) {
+    if (!old.exists || old.status.st_size == 0 ||
+        old.extents.size() != old.directory.entries.size())
         return false;
     const uint64_t length = static_cast<uint64_t>(old.status.st_size);
     uint64_t live = 0;
@@ -50,9 +50,9 @@ bool InPlaceUpdate::prepare(const std::string& archivePath, const ExistingArchiv
     fd_.reset(::open(archivePath.c_str(), O_RDWR | O_CLOEXEC));
     struct stat st {};
     // The archive must still be the one whose directory was read.
-    if (!fd_ || ::fstat(fd_.get(), &st) != 0 || st.st_ino != old.status.st_ino || st.st_dev != old.status.st_dev ||
-        st.st_size != old.status.st_size || ::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0 ||
-        !canPunchHoles(fd_.get(), length)) {
+    if (!fd_ || ::fstat(fd_.get(), &st) != 0 || st.st_ino != old.status.st_ino ||
+        st.st_dev != old.status.st_dev || st.st_size != old.status.st_size ||
+        ::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0 || !canPunchHoles(fd_.get(), length)) {
         fd_.reset();
         return false;
     }
@@ -62,8 +62,7 @@ bool InPlaceUpdate::prepare(const std::string& archivePath, const ExistingArchiv
 
 bool InPlaceUpdate::commit(const ExistingArchive& old, const std::vector<bool>& keep,
                            const std::vector<ZipEntry>& added, int stagedFd, uint64_t stagedLength,
-                           const std::string& comment, Reporter& reporter)
-{
+                           const std::string& comment, Reporter& reporter) {
     const uint64_t base = old.directory.centralOffset;
     std::vector<uint8_t> central;
     uint64_t count = 0;
@@ -80,9 +79,11 @@ bool InPlaceUpdate::commit(const ExistingArchive& old, const std::vector<bool>& 
     const uint64_t centralSize = central.size();
     appendEndRecords(central, count, base + stagedLength, centralSize, comment);
 
-    RollbackJournal journal(archivePath_, fd_.get(), [&reporter](int fd) { return syncTicking(fd, reporter); });
+    RollbackJournal journal(archivePath_, fd_.get(),
+                            [&reporter](int fd) { return syncTicking(fd, reporter); });
     if (!journal.begin(base)) {
-        reporter.message(QIB_ERR_WRITE, errno, "Fehler beim Schreiben des Journals von " + archivePath_);
+        reporter.message(QIB_ERR_WRITE, errno,
+                         "Fehler beim Schreiben des Journals von " + archivePath_);
         return false;
     }
     if (!writeNewTail(old, central, stagedFd, stagedLength, reporter)) {
@@ -96,32 +97,34 @@ bool InPlaceUpdate::commit(const ExistingArchive& old, const std::vector<bool>& 
     // Until the journal's removal is durable a crash brings the old archive back, whose entries
     // must therefore stay whole until then.
     if (!journal.finish()) {
-        reporter.message(QIB_ERR_WRITE, errno, "Journal kann nicht entfernt werden: " + archivePath_);
+        reporter.message(QIB_ERR_WRITE, errno,
+                         "Journal kann nicht entfernt werden: " + archivePath_);
         return false;
     }
     freeDeadSpace(old, keep, reporter);
     return true;
 }
 
-bool InPlaceUpdate::writeNewTail(const ExistingArchive& old, const std::vector<uint8_t>& central, int stagedFd,
-                                 uint64_t stagedLength, Reporter& reporter)
-{
+bool InPlaceUpdate::writeNewTail(const ExistingArchive& old, const std::vector<uint8_t>& central,
+                                 int stagedFd, uint64_t stagedLength, Reporter& reporter) {
     const uint64_t base = old.directory.centralOffset;
     OutputFile out(fd_.get(), base);
-    return copyTicking(out, stagedFd, 0, stagedLength, reporter, false) && out.write(central) && out.flush() &&
-           ::ftruncate(fd_.get(), static_cast<off_t>(out.position())) == 0 && syncTicking(fd_.get(), reporter);
+    return copyTicking(out, stagedFd, 0, stagedLength, reporter, false) && out.write(central) &&
+           out.flush() && ::ftruncate(fd_.get(), static_cast<off_t>(out.position())) == 0 &&
+           syncTicking(fd_.get(), reporter);
 }
 
 // Punches out every dropped entry up to the next entry, so that deleted files' data cannot be
 // read from the archive any more. A failure here costs space, not data: it is not reported.
 // Nor is it synced: a hole lost in a crash only leaves old data in place, which nothing lists.
-void InPlaceUpdate::freeDeadSpace(const ExistingArchive& old, const std::vector<bool>& keep, Reporter& reporter)
-{
+void InPlaceUpdate::freeDeadSpace(const ExistingArchive& old, const std::vector<bool>& keep,
+                                  Reporter& reporter) {
     for (size_t i = 0; i < keep.size(); ++i) {
         if (keep[i])
             continue;
         const EntryExtent& extent = old.extents[i];
-        ::fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(extent.start),
+        ::fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                    static_cast<off_t>(extent.start),
                     static_cast<off_t>(extent.end - extent.start));
         if (i % kPunchesPerTick == 0)
             reporter.tick();

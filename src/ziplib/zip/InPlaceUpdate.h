@@ -19,18 +19,21 @@ class InPlaceUpdate {
 public:
     // Opens the archive for writing and locks it against other updaters when an update of old
     // that keeps the entries marked in keep can go in place; false when it is to be rewritten.
-    bool prepare(const std::string& archivePath, const ExistingArchive& old, const std::vector<bool>& keep);
+    bool prepare(const std::string& archivePath, const ExistingArchive& old,
+                 const std::vector<bool>& keep);
 
     // Writes the staged entries (added, with offsets into the staging file stagedFd of length
     // stagedLength) and the new central directory, syncs, and frees the dropped entries'
     // space. On failure or stop the old archive is put back (a failure is reported).
-    bool commit(const ExistingArchive& old, const std::vector<bool>& keep, const std::vector<ZipEntry>& added,
-                int stagedFd, uint64_t stagedLength, const std::string& comment, Reporter& reporter);
+    bool commit(const ExistingArchive& old, const std::vector<bool>& keep,
+                const std::vector<ZipEntry>& added, int stagedFd, uint64_t stagedLength,
+                const std::string& comment, Reporter& reporter);
 
 private:
     bool writeNewTail(const ExistingArchive& old, const std::vector<uint8_t>& central, int stagedFd,
                       uint64_t stagedLength, Reporter& reporter);
-    void freeDeadSpace(const ExistingArchive& old, const std::vector<bool>& keep, Reporter& reporter);
+    void freeDeadSpace(const ExistingArchive& old, const std::vector<bool>& keep,
+                       Reporter& reporter);
 
     std::string archivePath_;
     Fd fd_;

@@ -32,17 +32,15 @@ public:
                  std::vector<uint8_t>& packed) {
         packed.resize(data.size());
         if (!zlib_) {
-            packed.resize(libdeflate_ == nullptr
-                              ? 0
-                              : libdeflate_deflate_compress(libdeflate_.get(), data.data(),
-                                                            data.size(), packed.data(),
-                                                            packed.size()));
+            packed.resize(libdeflate_ == nullptr ? 0
+                                                 : libdeflate_deflate_compress(
+                                                       libdeflate_.get(), data.data(), data.size(),
+                                                       packed.data(), packed.size()));
             return !packed.empty() && (last || makeJoinable(packed, data.size()));
         }
         if (!zlibReady_ || deflateReset(&stream_) != Z_OK ||
-            (!history.empty() &&
-             deflateSetDictionary(&stream_, history.data(), static_cast<uInt>(history.size())) !=
-                 Z_OK))
+            (!history.empty() && deflateSetDictionary(&stream_, history.data(),
+                                                      static_cast<uInt>(history.size())) != Z_OK))
             return false;
         stream_.next_in = const_cast<Bytef*>(data.data());
         stream_.avail_in = static_cast<uInt>(data.size());
@@ -51,9 +49,9 @@ public:
         // A sync flush ends the part with an empty stored block: on a byte boundary, the
         // stream not ended. Output that fills the whole room may be incomplete.
         const int status = ::deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
-        const bool complete = last ? status == Z_STREAM_END
-                                   : status == Z_OK && stream_.avail_in == 0 &&
-                                         stream_.avail_out > 0;
+        const bool complete =
+            last ? status == Z_STREAM_END
+                 : status == Z_OK && stream_.avail_in == 0 && stream_.avail_out > 0;
         packed.resize(complete ? packed.size() - stream_.avail_out : 0);
         return complete;
     }

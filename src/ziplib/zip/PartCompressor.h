@@ -59,7 +59,7 @@ private:
     int level_;
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
-    std::deque<Slot> slots_; // in file order; the front is the next to hand back
+    std::deque<Slot> slots_;       // in file order; the front is the next to hand back
     std::vector<uint8_t> history_; // the end of the part submitted last
     std::unique_ptr<PartDeflater> callerDeflater_; // made when the caller compresses the parts
     WorkerThreads workers_; // last: the workers end before what they use goes

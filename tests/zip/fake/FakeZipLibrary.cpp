@@ -40,7 +40,9 @@ std::ofstream log() {
     return std::ofstream(path ? path : "/dev/null", std::ios::app);
 }
 
-std::string text(const char* t) { return t ? std::string("\"") + t + '"' : "null"; }
+std::string text(const char* t) {
+    return t ? std::string("\"") + t + '"' : "null";
+}
 
 int32_t version() {
     for (const std::string& line : scriptLines())
@@ -88,7 +90,9 @@ int32_t replay(void* caller, QibCallback callback, int32_t isZip) {
 
 #if defined(FAKE_ZIP)
 
-int32_t QibZipVersion(void) { return version(); }
+int32_t QibZipVersion(void) {
+    return version();
+}
 
 // With FAKE_NO_EXEC the exec entry point is exported under another name.
 #if defined(FAKE_NO_EXEC)
@@ -106,11 +110,11 @@ int32_t FAKE_ZIP_EXEC(ZipCommand* c) {
         << " encrypt " << c->AddEncrypt << " hidden " << c->AddHiddenFiles << '\n'
         << "zip nodirentries " << c->NoDirEntries << " nodirnames " << c->NoDirNames << " recurse "
         << c->RecurseDirs << " notsafe " << c->NotSafe << " move " << c->AddMove << " delete "
-        << c->DeleteMode << " update " << c->AddUpdate << " freshen " << c->AddFreshen
-        << " level " << c->CompLevel << " alwaystrue " << c->AlwaysTrue << '\n'
+        << c->DeleteMode << " update " << c->AddUpdate << " freshen " << c->AddFreshen << " level "
+        << c->CompLevel << " alwaystrue " << c->AlwaysTrue << '\n'
         << "zip file " << text(c->ZipFileName) << " temp " << text(c->TempDir) << " comment "
-        << text(c->ArchiveComment) << " allowundo " << c->AllowUndo << " codepage "
-        << c->CodePage << " from \"" << std::string(c->AddFrom, 8).c_str() << "\"\n";
+        << text(c->ArchiveComment) << " allowundo " << c->AllowUndo << " codepage " << c->CodePage
+        << " from \"" << std::string(c->AddFrom, 8).c_str() << "\"\n";
     for (int32_t i = 0; i < c->SpecCount; ++i) {
         const ZipSpecItem& s = c->Specs[i];
         out << "spec " << text(s.FileSpec) << " password " << text(s.Password) << " encrypt "
@@ -124,16 +128,18 @@ int32_t FAKE_ZIP_EXEC(ZipCommand* c) {
 
 #elif defined(FAKE_UNZ)
 
-int32_t QibUnzVersion(void) { return version(); }
+int32_t QibUnzVersion(void) {
+    return version();
+}
 
 int32_t QibUnzExec(UnzipCommand* c) {
     std::ofstream out = log();
     out << "unz version " << c->Version << " owner " << (c->OwnerWindow != nullptr) << " check "
-        << c->Check << " password " << text(c->Password) << " test " << c->ExtrTest
-        << " update " << c->ExtrUpdate << " freshen " << c->ExtrFreshen << " dirnames "
-        << c->ExtrDirNames << " overwrite " << c->ExtrOverWrite << " reqcount "
-        << c->PasswordReqCount << " file " << text(c->ZipFileName) << " base "
-        << text(c->ExtrBaseDir) << " specs " << c->SpecCount << '\n';
+        << c->Check << " password " << text(c->Password) << " test " << c->ExtrTest << " update "
+        << c->ExtrUpdate << " freshen " << c->ExtrFreshen << " dirnames " << c->ExtrDirNames
+        << " overwrite " << c->ExtrOverWrite << " reqcount " << c->PasswordReqCount << " file "
+        << text(c->ZipFileName) << " base " << text(c->ExtrBaseDir) << " specs " << c->SpecCount
+        << '\n';
     for (int32_t i = 0; i < c->SpecCount; ++i)
         out << "spec " << text(c->Specs[i].FileSpec) << '\n';
     out.close();

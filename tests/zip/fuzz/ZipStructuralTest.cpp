@@ -59,16 +59,20 @@ TEST(ZipStructuralTest, EveryFieldAtItsEdgesEndsInAMessageOrTheFiles) {
         f.engine.ExtractFiles();
         // The component's own messages set LastErrorCode; the libraries' come with their code.
         const bool reported = f.engine.LastErrorCode() != 0 ||
-                              std::any_of(f.messages.begin(), f.messages.end(), [](const auto& m) { return m.first != 0; });
+                              std::any_of(f.messages.begin(), f.messages.end(),
+                                          [](const auto& m) { return m.first != 0; });
         const auto restored = filesBelow(QString::fromUtf8(base));
         for (const auto& [name, content] : restored)
             EXPECT_FALSE(name.contains(".qibunz-")) << name.constData();
         if (!reported) {
             ++clean; // a shorter name length makes another sound archive: names may differ
-            EXPECT_EQ(contents(restored), contents(sampleFiles)) << f.engine.LastMessage().constData();
+            EXPECT_EQ(contents(restored), contents(sampleFiles))
+                << f.engine.LastMessage().constData();
         }
-        const QStringList beside = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        EXPECT_TRUE(beside == QStringList({"QIB_Probe00.zip"}) || beside == QStringList({"QIB_Probe00.zip", "ziel"}))
+        const QStringList beside =
+            QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(beside == QStringList({"QIB_Probe00.zip"}) ||
+                    beside == QStringList({"QIB_Probe00.zip", "ziel"}))
             << beside.join(' ').toStdString();
         QDir(QString::fromUtf8(base)).removeRecursively();
     }

@@ -16,16 +16,14 @@ namespace {
 
 const char* const kPassword = "strukturtest";
 
-std::string le16(uint16_t v)
-{
+std::string le16(uint16_t v) {
     return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
 }
 
 // An AES field with a declared length; the 7 bytes of content are cut to `present` bytes or
 // padded with zeros to it.
-std::string aesField(uint16_t declared, size_t present, uint16_t version = 2, std::string vendor = "AE",
-                     uint8_t strength = 3, uint16_t method = 8)
-{
+std::string aesField(uint16_t declared, size_t present, uint16_t version = 2,
+                     std::string vendor = "AE", uint8_t strength = 3, uint16_t method = 8) {
     std::string body = le16(version) + vendor + static_cast<char>(strength) + le16(method);
     body.resize(present, '\0');
     return le16(0x9901) + le16(declared) + body;
@@ -37,8 +35,7 @@ struct Sample {
     std::string payload;
 };
 
-Sample makeSample(const TempFolder& temp)
-{
+Sample makeSample(const TempFolder& temp) {
     Sample sample;
     writeFile(temp / "src/datei", sample.content);
     CallbackLog log;
@@ -57,12 +54,11 @@ struct Case {
     std::optional<size_t> payloadLength; // cut to this length
     std::optional<uint64_t> claimedSize; // compressed size in the headers
     uint16_t flags = 1;
-    bool realCrc = false; // else 0, as AE-2 stores it
+    bool realCrc = false;            // else 0, as AE-2 stores it
     int expectedCode = QIB_ERR_NONE; // message; none: the file comes out right
 };
 
-TEST(AesStructuralTest, EveryFormOfTheFieldAndTheLengthsIsHandled)
-{
+TEST(AesStructuralTest, EveryFormOfTheFieldAndTheLengthsIsHandled) {
     TempFolder temp;
     const Sample sample = makeSample(temp);
     ASSERT_GT(sample.payload.size(), 28u);
@@ -76,8 +72,20 @@ TEST(AesStructuralTest, EveryFormOfTheFieldAndTheLengthsIsHandled)
         {"field length 0", aesField(0, 0), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
         {"field length 1", aesField(1, 1), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
         {"field length 6", aesField(6, 6), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
-        {"field length 8 (a longer field of a later version)", aesField(8, 8), {}, {}, 1, false, QIB_ERR_NONE},
-        {"field length beyond the block", aesField(0xFFFF, 7), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
+        {"field length 8 (a longer field of a later version)",
+         aesField(8, 8),
+         {},
+         {},
+         1,
+         false,
+         QIB_ERR_NONE},
+        {"field length beyond the block",
+         aesField(0xFFFF, 7),
+         {},
+         {},
+         1,
+         false,
+         QIB_ERR_UNSUPPORTED},
         {"no field", "", {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
         {"vendor version 0", aesField(7, 7, 0), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
         {"vendor version 3", aesField(7, 7, 3), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
@@ -86,10 +94,28 @@ TEST(AesStructuralTest, EveryFormOfTheFieldAndTheLengthsIsHandled)
         {"strength 4", aesField(7, 7, 2, "AE", 4), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
         {"strength 255", aesField(7, 7, 2, "AE", 255), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
         // A shorter salt than written: the password check is read from the wrong bytes.
-        {"strength 1 for AES-256 data", aesField(7, 7, 2, "AE", 1), {}, {}, 1, false, QIB_ERR_PASSWORD},
-        {"strength 2 for AES-256 data", aesField(7, 7, 2, "AE", 2), {}, {}, 1, false, QIB_ERR_PASSWORD},
+        {"strength 1 for AES-256 data",
+         aesField(7, 7, 2, "AE", 1),
+         {},
+         {},
+         1,
+         false,
+         QIB_ERR_PASSWORD},
+        {"strength 2 for AES-256 data",
+         aesField(7, 7, 2, "AE", 2),
+         {},
+         {},
+         1,
+         false,
+         QIB_ERR_PASSWORD},
         {"LZMA inside", aesField(7, 7, 2, "AE", 3, 14), {}, {}, 1, false, QIB_ERR_UNSUPPORTED},
-        {"stored inside, deflated data", aesField(7, 7, 2, "AE", 3, 0), {}, {}, 1, false, QIB_ERR_FORMAT},
+        {"stored inside, deflated data",
+         aesField(7, 7, 2, "AE", 3, 0),
+         {},
+         {},
+         1,
+         false,
+         QIB_ERR_FORMAT},
         {"not flagged as encrypted", valid, {}, {}, 0, false, QIB_ERR_UNSUPPORTED},
         // Data lengths around salt (16), password check (2) and authentication code (10).
         {"no data", valid, 0, {}, 1, false, QIB_ERR_FORMAT},
@@ -110,8 +136,9 @@ TEST(AesStructuralTest, EveryFormOfTheFieldAndTheLengthsIsHandled)
         entry.centralExtra = c.extra;
         entry.uncompressedSize = sample.content.size();
         entry.compressedSize = c.claimedSize;
-        entry.crc = c.realCrc ? static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(sample.content.data()),
-                                                            static_cast<uInt>(sample.content.size())))
+        entry.crc = c.realCrc ? static_cast<uint32_t>(
+                                    crc32(0, reinterpret_cast<const Bytef*>(sample.content.data()),
+                                          static_cast<uInt>(sample.content.size())))
                               : 0;
         const std::string archive = temp / "hand.zip";
         writeFile(archive, buildZip({entry, RawEntry{"danach.txt", "danach"}}));

@@ -17,14 +17,13 @@ using ziplibtest::rawDeflate;
 
 constexpr uint16_t kTime = 0x5821, kDate = 0x5821;
 
-uint64_t maximum(unsigned width)
-{
+uint64_t maximum(unsigned width) {
     return width == 8 ? std::numeric_limits<uint64_t>::max() : (uint64_t{1} << (8 * width)) - 1;
 }
 
-uint32_t crcOf(const std::string& data)
-{
-    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+uint32_t crcOf(const std::string& data) {
+    return static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
 struct Entry {
@@ -35,10 +34,11 @@ struct Entry {
     size_t dataOffset = 0;
 };
 
-std::string prefix(size_t index) { return "[" + std::to_string(index) + "]."; }
+std::string prefix(size_t index) {
+    return "[" + std::to_string(index) + "].";
+}
 
-void writeLocal(SampleWriter& w, size_t index, Entry& e)
-{
+void writeLocal(SampleWriter& w, size_t index, Entry& e) {
     const std::string n = "local" + prefix(index);
     e.localOffset = w.bytes.size();
     w.put(0x04034b50, 4);
@@ -49,7 +49,8 @@ void writeLocal(SampleWriter& w, size_t index, Entry& e)
     w.put(kDate, 2);
     w.put(crcOf(e.plain), 4);
     const uint64_t encryption = (e.flags & 1) != 0 ? ZipCrypto::kHeaderSize : 0;
-    w.field(n + "compressedSize", e.zip64 ? 0xFFFFFFFFu : e.data.size(), 4, {e.data.size(), encryption});
+    w.field(n + "compressedSize", e.zip64 ? 0xFFFFFFFFu : e.data.size(), 4,
+            {e.data.size(), encryption});
     w.field(n + "uncompressedSize", e.zip64 ? 0xFFFFFFFFu : e.plain.size(), 4, {e.plain.size()});
     w.field(n + "nameLength", e.name.size(), 2);
     w.field(n + "extraLength", e.zip64 ? 20 : 0, 2);
@@ -64,8 +65,7 @@ void writeLocal(SampleWriter& w, size_t index, Entry& e)
     w.bytes += e.data;
 }
 
-void writeCentral(SampleWriter& w, size_t index, const Entry& e, size_t centralOffset)
-{
+void writeCentral(SampleWriter& w, size_t index, const Entry& e, size_t centralOffset) {
     const std::string n = "central" + prefix(index);
     w.put(0x02014b50, 4);
     w.put(3 << 8 | (e.zip64 ? 45 : 20), 2);
@@ -77,7 +77,8 @@ void writeCentral(SampleWriter& w, size_t index, const Entry& e, size_t centralO
     w.put(crcOf(e.plain), 4);
     const uint64_t encryption = (e.flags & 1) != 0 ? ZipCrypto::kHeaderSize : 0;
     const uint64_t room = centralOffset - e.dataOffset; // data bytes before the central directory
-    w.field(n + "compressedSize", e.zip64 ? 0xFFFFFFFFu : e.data.size(), 4, {e.data.size(), encryption, room});
+    w.field(n + "compressedSize", e.zip64 ? 0xFFFFFFFFu : e.data.size(), 4,
+            {e.data.size(), encryption, room});
     w.field(n + "uncompressedSize", e.zip64 ? 0xFFFFFFFFu : e.plain.size(), 4, {e.plain.size()});
     w.field(n + "nameLength", e.name.size(), 2);
     w.field(n + "extraLength", e.zip64 ? 28 : 0, 2);
@@ -85,7 +86,8 @@ void writeCentral(SampleWriter& w, size_t index, const Entry& e, size_t centralO
     w.field(n + "diskStart", 0, 2);
     w.put(0, 2);
     w.put(0100644u << 16, 4);
-    w.field(n + "localOffset", e.zip64 ? 0xFFFFFFFFu : e.localOffset, 4, {e.localOffset, centralOffset});
+    w.field(n + "localOffset", e.zip64 ? 0xFFFFFFFFu : e.localOffset, 4,
+            {e.localOffset, centralOffset});
     w.bytes += e.name;
     if (e.zip64) {
         w.put(0x0001, 2);
@@ -99,9 +101,9 @@ void writeCentral(SampleWriter& w, size_t index, const Entry& e, size_t centralO
 
 // Each boundary b gives b-1, b and b+1; with 0, 1, the signed limit and the maximum of the
 // field's width, sorted and without repeats.
-std::vector<uint64_t> valuesOf(const Field& field)
-{
-    const uint64_t max = field.decimal ? std::numeric_limits<uint64_t>::max() : maximum(field.width);
+std::vector<uint64_t> valuesOf(const Field& field) {
+    const uint64_t max =
+        field.decimal ? std::numeric_limits<uint64_t>::max() : maximum(field.width);
     std::set<uint64_t> values{0, 1, max};
     std::vector<uint64_t> boundaries = field.boundaries;
     // Where a signed reading turns negative (a text count is read as an int).
@@ -121,41 +123,39 @@ std::vector<uint64_t> valuesOf(const Field& field)
 
 } // namespace
 
-void SampleWriter::put(uint64_t value, unsigned width)
-{
+void SampleWriter::put(uint64_t value, unsigned width) {
     for (unsigned i = 0; i < width; ++i)
         bytes += static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
-void SampleWriter::field(std::string name, uint64_t value, unsigned width, std::vector<uint64_t> boundaries)
-{
+void SampleWriter::field(std::string name, uint64_t value, unsigned width,
+                         std::vector<uint64_t> boundaries) {
     boundaries.push_back(value);
     fields.push_back({std::move(name), bytes.size(), width, std::move(boundaries)});
     put(value, width);
 }
 
-void SampleWriter::decimalField(std::string name, uint64_t value, std::vector<uint64_t> boundaries)
-{
+void SampleWriter::decimalField(std::string name, uint64_t value,
+                                std::vector<uint64_t> boundaries) {
     const std::string digits = std::to_string(value);
     boundaries.push_back(value);
-    fields.push_back({std::move(name), bytes.size(), static_cast<unsigned>(digits.size()), std::move(boundaries), true});
+    fields.push_back({std::move(name), bytes.size(), static_cast<unsigned>(digits.size()),
+                      std::move(boundaries), true});
     bytes += digits;
 }
 
-void SampleWriter::addBoundary(const std::string& name, uint64_t boundary)
-{
+void SampleWriter::addBoundary(const std::string& name, uint64_t boundary) {
     for (Field& f : fields)
         if (f.name == name)
             f.boundaries.push_back(boundary);
 }
 
-const Field& SampleWriter::operator[](const std::string& name) const
-{
-    return *std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
+const Field& SampleWriter::operator[](const std::string& name) const {
+    return *std::find_if(fields.begin(), fields.end(),
+                         [&](const Field& f) { return f.name == name; });
 }
 
-SampleArchive sampleArchive()
-{
+SampleArchive sampleArchive() {
     SampleArchive sample;
     sample.password = "pw";
     Entry packed;
@@ -171,8 +171,10 @@ SampleArchive sampleArchive()
     secret.comment = "notiz";
     // The header's first eleven bytes are random when a writer makes them; fixed here, so
     // that every run has the same cases.
-    secret.data = "0123456789a" + std::string(1, static_cast<char>(crcOf(secret.plain) >> 24)) + secret.plain;
-    ZipCrypto(sample.password).encrypt(reinterpret_cast<uint8_t*>(secret.data.data()), secret.data.size());
+    secret.data =
+        "0123456789a" + std::string(1, static_cast<char>(crcOf(secret.plain) >> 24)) + secret.plain;
+    ZipCrypto(sample.password)
+        .encrypt(reinterpret_cast<uint8_t*>(secret.data.data()), secret.data.size());
     std::vector<Entry> entries = {packed, secret};
 
     SampleWriter w;
@@ -180,7 +182,9 @@ SampleArchive sampleArchive()
         writeLocal(w, i, entries[i]);
     // The encryption header's check byte, as stored (encrypted).
     const size_t checkByte = entries[1].dataOffset + ZipCrypto::kHeaderSize - 1;
-    w.fields.push_back({"encryptionHeader[1].checkByte", checkByte, 1,
+    w.fields.push_back({"encryptionHeader[1].checkByte",
+                        checkByte,
+                        1,
                         {static_cast<uint8_t>(w.bytes[checkByte])}});
 
     const size_t centralOffset = w.bytes.size();
@@ -232,8 +236,8 @@ SampleArchive sampleArchive()
     return sample;
 }
 
-std::vector<StructuralCase> structuralCases(const std::string& bytes, const std::vector<Field>& fields)
-{
+std::vector<StructuralCase> structuralCases(const std::string& bytes,
+                                            const std::vector<Field>& fields) {
     std::vector<StructuralCase> cases;
     for (const Field& field : fields)
         for (uint64_t value : valuesOf(field)) {

@@ -17,8 +17,8 @@
 namespace qib::structuralcases {
 
 struct Field {
-    std::string name;  // e.g. "central[1].compressedSize"
-    size_t offset = 0; // in the archive's bytes
+    std::string name;   // e.g. "central[1].compressedSize"
+    size_t offset = 0;  // in the archive's bytes
     unsigned width = 0; // bytes: 1, 2, 4 or 8; of a decimal field, its digits in the sample
     std::vector<uint64_t> boundaries; // the value written, and the limits it is checked against
     bool decimal = false; // written as decimal digits (a count in a text file), else little-endian
@@ -32,7 +32,8 @@ public:
 
     void put(uint64_t value, unsigned width);
     // A field the cases vary: written with value, checked at value and the boundaries.
-    void field(std::string name, uint64_t value, unsigned width, std::vector<uint64_t> boundaries = {});
+    void field(std::string name, uint64_t value, unsigned width,
+               std::vector<uint64_t> boundaries = {});
     // A field of a text file: the value's decimal digits.
     void decimalField(std::string name, uint64_t value, std::vector<uint64_t> boundaries = {});
     // A limit known only once more of the sample is written.
@@ -44,7 +45,7 @@ struct SampleArchive {
     std::string bytes;
     std::vector<Field> fields;
     std::vector<std::pair<std::string, std::string>> files; // name -> content, in order
-    std::string password; // of the encrypted entry
+    std::string password;                                   // of the encrypted entry
     size_t entryCount = 0;
 };
 
@@ -56,9 +57,9 @@ struct StructuralCase {
 };
 
 // Fields x values: every field of a sample at each of its values, one case each.
-std::vector<StructuralCase> structuralCases(const std::string& bytes, const std::vector<Field>& fields);
-inline std::vector<StructuralCase> structuralCases(const SampleArchive& archive)
-{
+std::vector<StructuralCase> structuralCases(const std::string& bytes,
+                                            const std::vector<Field>& fields);
+inline std::vector<StructuralCase> structuralCases(const SampleArchive& archive) {
     return structuralCases(archive.bytes, archive.fields);
 }
 

@@ -14,8 +14,7 @@
 
 namespace {
 
-int32_t answerPasswords(CallbackRecord* record)
-{
+int32_t answerPasswords(CallbackRecord* record) {
     if (record->ActionCode == QIB_ACTION_PASSWORD) {
         std::strcpy(record->Text, "pw");
         record->ErrorCode = 1;
@@ -26,28 +25,25 @@ int32_t answerPasswords(CallbackRecord* record)
 // A folder of its own for the whole run, removed when the process ends normally.
 struct ScratchFolder {
     std::filesystem::path path;
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qibunzfuzz-XXXXXX").string();
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "qibunzfuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         path = pattern;
     }
-    ~ScratchFolder()
-    {
+    ~ScratchFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
 };
 
-const std::filesystem::path& scratch()
-{
+const std::filesystem::path& scratch() {
     static const ScratchFolder folder;
     return folder.path;
 }
 
-int32_t run(const std::string& archive, const std::string& base, bool test)
-{
+int32_t run(const std::string& archive, const std::string& base, bool test) {
     UnzipCommand command;
     std::memset(&command, 0, sizeof command);
     command.Callback = answerPasswords;
@@ -64,8 +60,7 @@ int32_t run(const std::string& archive, const std::string& base, bool test)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string archive = (scratch() / "input.zip").string();
     const std::string base = (scratch() / "out").string();
     {
@@ -78,9 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // itself names files that way).
     std::error_code ignored;
     const std::string_view tempPrefix = ".qibunz-";
-    const bool namedLikeTemp = std::string_view(reinterpret_cast<const char*>(data), size).find(tempPrefix) != std::string_view::npos;
+    const bool namedLikeTemp =
+        std::string_view(reinterpret_cast<const char*>(data), size).find(tempPrefix) !=
+        std::string_view::npos;
     for (auto it = std::filesystem::recursive_directory_iterator(base, ignored);
-         !namedLikeTemp && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+         !namedLikeTemp && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ignored))
         if (it->path().filename().string().rfind(tempPrefix, 0) == 0)
             std::abort();
     std::filesystem::remove_all(base, ignored);

@@ -12,14 +12,12 @@ using namespace qib::structuralcases;
 
 namespace {
 
-bool anyError(const CallbackLog& log)
-{
+bool anyError(const CallbackLog& log) {
     const auto codes = log.messageCodes();
     return std::any_of(codes.begin(), codes.end(), [](int code) { return code != 0; });
 }
 
-std::vector<std::string> contents(const std::vector<std::pair<std::string, std::string>>& files)
-{
+std::vector<std::string> contents(const std::vector<std::pair<std::string, std::string>>& files) {
     std::vector<std::string> out;
     for (const auto& [name, content] : files)
         out.push_back(content);
@@ -27,8 +25,7 @@ std::vector<std::string> contents(const std::vector<std::pair<std::string, std::
     return out;
 }
 
-TEST(UnzipStructuralTest, EveryFieldAtItsEdgesEndsInAMessageOrTheFiles)
-{
+TEST(UnzipStructuralTest, EveryFieldAtItsEdgesEndsInAMessageOrTheFiles) {
     const SampleArchive sample = sampleArchive();
     const auto cases = structuralCases(sample);
     RecordProperty("cases", static_cast<int>(cases.size()));
@@ -44,12 +41,14 @@ TEST(UnzipStructuralTest, EveryFieldAtItsEdgesEndsInAMessageOrTheFiles)
         options.test = true;
         CallbackLog tested;
         const int32_t testedCount = unzExtract(archive, base, options, tested);
-        EXPECT_TRUE(anyError(tested) || testedCount == static_cast<int32_t>(sample.entryCount)) << tested.dump();
+        EXPECT_TRUE(anyError(tested) || testedCount == static_cast<int32_t>(sample.entryCount))
+            << tested.dump();
 
         options.test = false;
         CallbackLog log;
         const int32_t done = unzExtract(archive, base, options, log);
-        const auto restored = fs::exists(base) ? treeContents(base) : decltype(treeContents(base)){};
+        const auto restored =
+            fs::exists(base) ? treeContents(base) : decltype(treeContents(base)){};
         for (const auto& [name, content] : restored)
             EXPECT_EQ(name.find(".qibunz-"), std::string::npos) << name;
         if (!anyError(log)) {
@@ -69,8 +68,7 @@ TEST(UnzipStructuralTest, EveryFieldAtItsEdgesEndsInAMessageOrTheFiles)
     EXPECT_LT(clean, cases.size());
 }
 
-TEST(UnzipStructuralTest, TheSampleArchiveIsWhole)
-{
+TEST(UnzipStructuralTest, TheSampleArchiveIsWhole) {
     const SampleArchive sample = sampleArchive();
     TempFolder temp;
     writeFile(temp / "probe.zip", sample.bytes);
@@ -81,7 +79,11 @@ TEST(UnzipStructuralTest, TheSampleArchiveIsWhole)
     EXPECT_FALSE(anyError(log)) << log.dump();
     std::string out;
     if (haveTool("unzip")) {
-        EXPECT_EQ(runCommand("unzip -tq -P " + sample.password + " " + shellQuoted(temp / "probe.zip"), &out), 0) << out;
+        EXPECT_EQ(
+            runCommand("unzip -tq -P " + sample.password + " " + shellQuoted(temp / "probe.zip"),
+                       &out),
+            0)
+            << out;
     }
 }
 
