@@ -8,8 +8,6 @@
 #include <QHash>
 #include <QtMath>
 
-#include <unistd.h>
-
 namespace qib {
 
 namespace {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -113,14 +114,18 @@ uint64_t keptBytes(const ExistingArchive& archive, const std::vector<bool>& keep
     return bytes;
 }
 
-bool syncTicking(int fd, Reporter& reporter) {
+namespace {
+
+// Runs call on a helper thread and ticks the reporter every 50 ms meanwhile. False when call
+// returned non-zero (errno set) or the caller asked to stop (call has ended either way).
+bool runTicking(Reporter& reporter, const std::function<int()>& call) {
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
     int result = 0;
     int error = 0;
-    const auto sync = [&] {
-        const int r = ::fsync(fd);
+    const auto run = [&] {
+        const int r = call();
         const int e = errno;
         const std::lock_guard<std::mutex> lock(mutex);
         result = r;
@@ -128,23 +133,29 @@ bool syncTicking(int fd, Reporter& reporter) {
         done = true;
         changed.notify_all();
     };
-    WorkerThreads syncer;
-    // Without a thread the sync runs here: the caller's window waits, but the archive is safe.
-    if (syncer.start(1, [&](std::stop_token) { sync(); }) == 0)
-        sync();
-    // Half the promised interval, so that the work before the sync leaves room.
+    WorkerThreads worker;
+    // Without a thread the call runs here: the caller's window waits, but the archive is safe.
+    if (worker.start(1, [&](std::stop_token) { run(); }) == 0)
+        run();
+    // Half the promised interval, so that the work before the call leaves room.
     bool stopped = false;
     std::unique_lock<std::mutex> lock(mutex);
-    while (!changed.wait_for(lock, kSyncTick, [&] { return done || syncer.failed(); })) {
+    while (!changed.wait_for(lock, kSyncTick, [&] { return done || worker.failed(); })) {
         lock.unlock();
         stopped = reporter.tick() || stopped;
         lock.lock();
     }
     lock.unlock();
-    syncer.stop();
-    syncer.rethrowFailure();
+    worker.stop();
+    worker.rethrowFailure();
     errno = error;
     return !stopped && result == 0;
+}
+
+} // namespace
+
+bool syncTicking(int fd, Reporter& reporter) {
+    return runTicking(reporter, [fd] { return ::fsync(fd); });
 }
 
 bool copyTicking(OutputFile& out, int inFd, uint64_t offset, uint64_t length, Reporter& reporter,
@@ -237,8 +248,7 @@ bool ArchiveWriter::copyEntries(const ExistingArchive& archive, const std::vecto
     return true;
 }
 
-bool ArchiveWriter::commit(const std::string& comment, const ExistingArchive& old,
-                           Reporter& reporter) {
+bool ArchiveWriter::commit(const std::string& comment, ExistingArchive& old, Reporter& reporter) {
     std::vector<uint8_t> central;
     const uint64_t centralOffset = output_->position();
     for (const ZipEntry& entry : entries_)
@@ -256,6 +266,12 @@ bool ArchiveWriter::commit(const std::string& comment, const ExistingArchive& ol
     if (::rename(tempPath_.c_str(), archivePath_.c_str()) != 0)
         return fail(reporter, QIB_ERR_WRITE, "Archiv kann nicht ersetzt werden: ");
     committed_ = true;
+    // The replaced archive's blocks are freed when its last descriptor closes: seconds for
+    // gigabytes, so that close ticks too.
+    if (old.fd) {
+        const int replaced = old.fd.release();
+        runTicking(reporter, [replaced] { return ::close(replaced); });
+    }
     syncParentFolder(archivePath_, [&reporter](int fd) { return syncTicking(fd, reporter); });
     return true;
 }

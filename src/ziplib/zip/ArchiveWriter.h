@@ -74,7 +74,7 @@ public:
                      Reporter& reporter);
 
     // Writes the central directory, syncs, renames over the archive and syncs the folder.
-    bool commit(const std::string& comment, const ExistingArchive& old, Reporter& reporter);
+    bool commit(const std::string& comment, ExistingArchive& old, Reporter& reporter);
 
 private:
     bool fail(Reporter& reporter, QibError code, const char* text);
