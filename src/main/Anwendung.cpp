@@ -15,7 +15,8 @@ void anwendung_einrichten() {
 }
 
 bool qt_uebersetzung_laden(const QLocale& sprache) {
-    auto* uebersetzung = new QTranslator(qApp);
+    // The start without a display has only a QCoreApplication.
+    auto* uebersetzung = new QTranslator(QCoreApplication::instance());
     // QTranslator tries de_DE, then de.
     if (!uebersetzung->load(sprache, "qtbase", "_",
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
