@@ -17,6 +17,19 @@ using namespace qibtest;
 
 namespace {
 
+// The bound on a run's peak memory; AddressSanitizer's shadow and quarantine add their own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSpeichergrenzeMb = 400.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kSpeichergrenzeMb = 400.0;
+#else
+constexpr double kSpeichergrenzeMb = 200.0;
+#endif
+#else
+constexpr double kSpeichergrenzeMb = 200.0;
+#endif
+
 long umgebungszahl(const char* name, long vorgabe) {
     bool ok = false;
     const long wert = qEnvironmentVariable(name).toLong(&ok);
@@ -128,11 +141,11 @@ TEST(GrosseDaten, SparseFileAndManyFilesBackUpRestoreBitForBitInBoundedMemory) {
     std::printf("Sicherung von %ld MB und %ld Dateien: Spitzenspeicher %.1f MB\n", megabytes,
                 anzahl, sichernMb);
     EXPECT_GT(sichernMb, 0.0);
-    EXPECT_LT(sichernMb, 200.0);
+    EXPECT_LT(sichernMb, kSpeichergrenzeMb);
     archive_pruefen(s);
     const double wiederMb =
         spitzenspeicher_mb(wiederherstellen_und_vergleichen(s, {"/usr/bin/time", "-v"}));
     std::printf("Wiederherstellung: Spitzenspeicher %.1f MB\n", wiederMb);
     EXPECT_GT(wiederMb, 0.0);
-    EXPECT_LT(wiederMb, 200.0);
+    EXPECT_LT(wiederMb, kSpeichergrenzeMb);
 }
