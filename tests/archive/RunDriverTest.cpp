@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace qib;
 using namespace qibtest;
@@ -140,8 +141,11 @@ TEST_F(RunDriver, ProgressRunsTheDirectoryBarFromOneTo10001PerBatch) {
     for (const Schritt& s : schritte) {
         view.Dir.clear();
         lauf.ZipEngine1Progress(s.art, s.groesse);
-        const QList<int> erwartet = s.erwartet < 0 ? QList<int>{} : QList<int>{s.erwartet};
-        EXPECT_EQ(view.Dir, erwartet) << int(s.art);
+        // As std::vector: Qt 6.4 compares two empty QLists with memcmp on null pointers, which
+        // UndefinedBehaviorSanitizer rightly stops at.
+        const std::vector<int> erwartet =
+            s.erwartet < 0 ? std::vector<int>{} : std::vector<int>{s.erwartet};
+        EXPECT_EQ(std::vector<int>(view.Dir.begin(), view.Dir.end()), erwartet) << int(s.art);
     }
 }
 
