@@ -6,7 +6,7 @@
 #include "format/FileIo.h"
 #include "format/Reporter.h"
 #include "format/ZipFormat.h"
-#include "zip/TickingCalls.h"
+#include "format/TickingCalls.h"
 
 #include <memory>
 #include <string>

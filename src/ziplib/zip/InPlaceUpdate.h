@@ -9,7 +9,7 @@
 #include "format/FileIo.h"
 #include "format/Reporter.h"
 #include "zip/ArchiveWriter.h"
-#include "zip/TickingCalls.h"
+#include "format/TickingCalls.h"
 
 #include <string>
 #include <vector>

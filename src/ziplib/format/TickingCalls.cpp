@@ -1,4 +1,4 @@
-#include "zip/TickingCalls.h"
+#include "format/TickingCalls.h"
 
 #include "format/FileIo.h"
 
