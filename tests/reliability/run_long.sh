@@ -111,7 +111,7 @@ run_inplace() {
         build/tests/ziplib_in_place_tests --gtest_filter='*HugeArchive*'
     rm -rf "$full"
     local image=$ROOT/build/fat.img mount=$ROOT/build/fat
-    rm -f "$image" && truncate -s 256M "$image" && mkfs.vfat -q "$image"
+    rm -f "$image" && truncate -s 256M "$image" && mkfs.vfat "$image" >/dev/null
     mkdir -p "$mount"
     if mount -o loop,uid="$(id -u)" "$image" "$mount" 2>/dev/null; then
         local status=0
