@@ -119,8 +119,14 @@ TEST_F(InPlaceUpdateTest, ChangedFileAndCleanupGoInPlaceAndFreeTheOldData) {
         const char* name;
         std::function<int32_t()> run;
         int32_t expected;
-        std::vector<int> gone; // files whose old data must no longer be in the archive
+        std::vector<std::string> gone; // old data that must no longer be in the archive
     };
+    const auto oldData = [](int i) {
+        return randomBytes(kFileSize, static_cast<unsigned>(i)).substr(0, 4096);
+    };
+    // Files too small to hold a whole block of their own: within one block, and across two.
+    const std::vector<std::pair<std::string, std::string>> small = {
+        {"klein1.bin", randomBytes(300, 501)}, {"klein2.bin", randomBytes(5000, 502)}};
     const std::vector<Case> cases = {
         {"one changed file",
          [&] {
@@ -128,8 +134,24 @@ TEST_F(InPlaceUpdateTest, ChangedFileAndCleanupGoInPlaceAndFreeTheOldData) {
              return zipAdd(archive, {src + "/*.*"}, options, log);
          },
          1,
-         {7}},
-        {"cleanup of two files", [&] { return deleteFiles(2); }, 2, {0, 1}},
+         {oldData(7)}},
+        {"cleanup of two files", [&] { return deleteFiles(2); }, 2, {oldData(0), oldData(1)}},
+        {"two small files added",
+         [&] {
+             for (const auto& [name, bytes] : small)
+                 writeFile(src + "/" + name, bytes);
+             return zipAdd(archive, {src + "/*.*"}, options, log);
+         },
+         2,
+         {}},
+        {"cleanup of the small files",
+         [&] {
+             for (const auto& [name, bytes] : small)
+                 fs::remove(src + "/" + name);
+             return zipDelete(archive, {small[0].first, small[1].first}, log);
+         },
+         2,
+         {small[0].second, small[1].second}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,12 +163,9 @@ TEST_F(InPlaceUpdateTest, ChangedFileAndCleanupGoInPlaceAndFreeTheOldData) {
         const struct stat now = statOf(archive);
         EXPECT_EQ(now.st_ino, old.st_ino) << "the archive was copied, not updated in place";
         const std::string after = readFile(archive);
-        for (int i : c.gone) {
-            const std::string oldData =
-                randomBytes(kFileSize, static_cast<unsigned>(i)).substr(0, 4096);
-            ASSERT_TRUE(contains(before, oldData));
-            EXPECT_FALSE(contains(after, oldData))
-                << "old data of " << stored(i) << " still readable";
+        for (const std::string& data : c.gone) {
+            ASSERT_TRUE(contains(before, data));
+            EXPECT_FALSE(contains(after, data)) << "old data still readable";
         }
         // Allocated blocks below the file length: the holes are really there.
         EXPECT_LT(static_cast<uint64_t>(now.st_blocks) * 512,

@@ -13,8 +13,8 @@ namespace {
 
 // Data descriptor with signature and Zip64 sizes, the longest there is.
 constexpr uint64_t kLongestDescriptor = 24;
-// Punching a range takes well below a millisecond; the caller hears from us between batches.
-constexpr size_t kPunchesPerTick = 64;
+// Freeing a range takes well below a millisecond; the caller hears from us between batches.
+constexpr size_t kRangesPerTick = 64;
 
 // The bytes an entry really occupies; what follows up to the next entry is dead space (a hole
 // punched by an earlier update, or bytes no entry claims).
@@ -120,19 +120,35 @@ bool InPlaceUpdate::writeNewTail(const ExistingArchive& old, const std::vector<u
            calls_.sync(fd_.get(), reporter);
 }
 
-// Punches out every dropped entry up to the next entry, so that deleted files' data cannot be
-// read from the archive any more. A failure here costs space, not data: it is not reported.
-// Nor is it synced: a hole lost in a crash only leaves old data in place, which nothing lists.
+// Frees every dropped entry up to the next entry, so that deleted files' data cannot be read
+// from the archive any more: the whole blocks are punched out, the partial blocks at either end
+// (shared with a neighbour, so never a hole) are overwritten with zeros, which is what a punch
+// does there too, at a fraction of its cost. A failure here costs space, not data: it is not
+// reported. Nor is it synced: a range lost in a crash only leaves old data that nothing lists.
 void InPlaceUpdate::freeDeadSpace(const ExistingArchive& old, const std::vector<bool>& keep,
                                   Reporter& reporter) {
+    const uint64_t block = old.status.st_blksize > 0 ? uint64_t(old.status.st_blksize) : 4096;
+    // A range without a whole block in it is shorter than two blocks.
+    const std::vector<uint8_t> zeros(static_cast<size_t>(2 * block), 0);
+    const auto zero = [&](uint64_t from, uint64_t to) {
+        if (from < to)
+            writeAt(fd_.get(), zeros.data(), static_cast<size_t>(to - from), from);
+    };
     for (size_t i = 0; i < keep.size(); ++i) {
         if (keep[i])
             continue;
         const EntryExtent& extent = old.extents[i];
-        ::fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                    static_cast<off_t>(extent.start),
-                    static_cast<off_t>(extent.end - extent.start));
-        if (i % kPunchesPerTick == 0)
+        const uint64_t firstWhole = (extent.start + block - 1) / block * block;
+        const uint64_t endWhole = extent.end / block * block;
+        if (firstWhole >= endWhole) {
+            zero(extent.start, extent.end);
+        } else {
+            zero(extent.start, firstWhole);
+            ::fallocate(fd_.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                        static_cast<off_t>(firstWhole), static_cast<off_t>(endWhole - firstWhole));
+            zero(endWhole, extent.end);
+        }
+        if (i % kRangesPerTick == 0)
             reporter.tick();
     }
 }
