@@ -5,8 +5,8 @@
 
 #include "format/FileIo.h"
 #include "format/Reporter.h"
-#include "format/ZipFormat.h"
 #include "format/TickingCalls.h"
+#include "format/ZipFormat.h"
 
 #include <memory>
 #include <string>

@@ -8,8 +8,8 @@
 
 #include "format/FileIo.h"
 #include "format/Reporter.h"
-#include "zip/ArchiveWriter.h"
 #include "format/TickingCalls.h"
+#include "zip/ArchiveWriter.h"
 
 #include <string>
 #include <vector>
