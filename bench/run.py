@@ -230,6 +230,9 @@ class Bench:
                     continue
                 if before:
                     before(t)
+                # The set-up's copies are written out first: a run that syncs would otherwise
+                # also wait for the writeback of a state it did not make.
+                os.sync()
                 cmd, env = runs[t]()
                 s, mib = self.m.run(cmd, env)
                 if i > 0:  # the first round is the warm-up

@@ -113,18 +113,18 @@ TEST_F(EndToEndTest, AddListDeleteExtract) {
 }
 
 // The directory reader, like the libraries, first undoes an update in place that a crash cut
-// short: it lists the old archive, which is back byte for byte, and no journal is left.
+// short: it lists the old archive, which is back byte for byte (or the updated one, where the
+// update had finished), and no journal is left.
 TEST_F(EndToEndTest, ReadingTheDirectoryFirstRecoversFromAnInterruptedUpdate) {
     backup();
-    const QByteArray before = readFile(archive);
-    for (const qibtest::JournalState state :
-         {qibtest::JournalState::Missing, qibtest::JournalState::Incomplete,
-          qibtest::JournalState::Complete}) {
+    for (const qibtest::JournalState state : qibtest::allJournalStates()) {
         SCOPED_TRACE(qibtest::stateName(state));
-        ASSERT_TRUE(qibtest::interruptUpdate(archive.toStdString(), state));
+        const std::optional<std::string> recovered =
+            qibtest::interruptUpdate(archive.toStdString(), state);
+        ASSERT_TRUE(recovered);
         engine.setZipFileName(archive);
         EXPECT_EQ(listed(), (QList<QByteArray>{stored("a.txt"), stored("b.txt")}));
-        EXPECT_EQ(readFile(archive), before);
+        EXPECT_EQ(readFile(archive).toStdString(), *recovered);
         EXPECT_FALSE(qibtest::journalLeft(archive.toStdString()));
     }
 }

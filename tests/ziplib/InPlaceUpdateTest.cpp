@@ -185,8 +185,9 @@ TEST_F(InPlaceUpdateTest, DeadSpaceAddsUpOverRunsUntilTheArchiveIsCompacted) {
 }
 
 // Each operation of both libraries first handles a journal left by a crash: a complete one
-// puts the old archive back byte for byte, an incomplete one is removed and the archive, never
-// touched, stays as it is.
+// puts the old archive back byte for byte; one that was cut short, one whose update had
+// finished and one beside an archive put in its place since are removed, and the archive stays
+// as it is.
 TEST_F(InPlaceUpdateTest, EveryOperationFirstRecoversFromAnInterruptedUpdate) {
     struct Operation {
         const char* name;
@@ -201,7 +202,7 @@ TEST_F(InPlaceUpdateTest, EveryOperationFirstRecoversFromAnInterruptedUpdate) {
              return zipAdd(archive, {src + "/*.*"}, options, log) == 1;
          },
          true},
-        {"delete", [&] { return deleteFiles(1, 10 + static_cast<int>(round)) == 1; }, true},
+        {"delete", [&] { return deleteFiles(1, static_cast<int>(round)) == 1; }, true},
         {"test",
          [&] {
              ExtractOptions t;
@@ -212,17 +213,15 @@ TEST_F(InPlaceUpdateTest, EveryOperationFirstRecoversFromAnInterruptedUpdate) {
          false},
     };
     for (const Operation& op : operations)
-        for (JournalState state :
-             {JournalState::Missing, JournalState::Incomplete, JournalState::Complete}) {
+        for (JournalState state : qibtest::allJournalStates()) {
             SCOPED_TRACE(std::string(op.name) + ", journal " + qibtest::stateName(state));
             ++round;
-            const std::string before = readFile(archive);
-            ASSERT_TRUE(qibtest::interruptUpdate(archive, state));
-            EXPECT_EQ(readFile(archive) == before, state != JournalState::Complete);
+            const std::optional<std::string> recovered = qibtest::interruptUpdate(archive, state);
+            ASSERT_TRUE(recovered);
             log.calls.clear();
             EXPECT_TRUE(op.run()) << log.dump();
             if (!op.changesArchive) {
-                EXPECT_EQ(readFile(archive), before);
+                EXPECT_EQ(readFile(archive), *recovered);
             }
             expectNothingLeftBeside();
             expectPeersPass(archive);
@@ -231,8 +230,9 @@ TEST_F(InPlaceUpdateTest, EveryOperationFirstRecoversFromAnInterruptedUpdate) {
 }
 
 TEST_F(InPlaceUpdateTest, AJournalOfAnUpdateStillRunningIsLeftAlone) {
-    const std::string before = readFile(archive);
-    ASSERT_TRUE(qibtest::interruptUpdate(archive, JournalState::Complete));
+    const std::optional<std::string> before =
+        qibtest::interruptUpdate(archive, JournalState::Complete);
+    ASSERT_TRUE(before);
     const std::string during = readFile(archive);
     // Another process's update holds the archive locked.
     const int locked = ::open(archive.c_str(), O_RDONLY);
@@ -247,7 +247,7 @@ TEST_F(InPlaceUpdateTest, AJournalOfAnUpdateStillRunningIsLeftAlone) {
     ExtractOptions t;
     t.test = true;
     EXPECT_EQ(unzExtract(archive, temp / "aus", t, log), kFiles) << log.dump();
-    EXPECT_EQ(readFile(archive), before);
+    EXPECT_EQ(readFile(archive), *before);
     EXPECT_FALSE(qibtest::journalLeft(archive));
 }
 

@@ -1,15 +1,9 @@
 #include "zip/ArchiveWriter.h"
 
-#include "format/WorkerThreads.h"
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
-#include <functional>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <system_error>
@@ -23,7 +17,6 @@ constexpr const char* kTempMarker = ".qibtmp-";
 constexpr size_t kTempRandomLength = 8;
 // A step of a long copy: 1 MiB takes a few milliseconds even on a slow stick's page cache.
 constexpr uint64_t kCopyStep = 1 << 20;
-constexpr std::chrono::milliseconds kSyncTick{50};
 
 std::string randomSuffix() {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -112,50 +105,6 @@ uint64_t keptBytes(const ExistingArchive& archive, const std::vector<bool>& keep
         if (keep[i])
             bytes += archive.extents[i].end - archive.extents[i].start;
     return bytes;
-}
-
-namespace {
-
-// Runs call on a helper thread and ticks the reporter every 50 ms meanwhile. False when call
-// returned non-zero (errno set) or the caller asked to stop (call has ended either way).
-bool runTicking(Reporter& reporter, const std::function<int()>& call) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool done = false;
-    int result = 0;
-    int error = 0;
-    const auto run = [&] {
-        const int r = call();
-        const int e = errno;
-        const std::lock_guard<std::mutex> lock(mutex);
-        result = r;
-        error = e;
-        done = true;
-        changed.notify_all();
-    };
-    WorkerThreads worker;
-    // Without a thread the call runs here: the caller's window waits, but the archive is safe.
-    if (worker.start(1, [&](std::stop_token) { run(); }) == 0)
-        run();
-    // Half the promised interval, so that the work before the call leaves room.
-    bool stopped = false;
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!changed.wait_for(lock, kSyncTick, [&] { return done || worker.failed(); })) {
-        lock.unlock();
-        stopped = reporter.tick() || stopped;
-        lock.lock();
-    }
-    lock.unlock();
-    worker.stop();
-    worker.rethrowFailure();
-    errno = error;
-    return !stopped && result == 0;
-}
-
-} // namespace
-
-bool syncTicking(int fd, Reporter& reporter) {
-    return runTicking(reporter, [fd] { return ::fsync(fd); });
 }
 
 bool copyTicking(OutputFile& out, int inFd, uint64_t offset, uint64_t length, Reporter& reporter,
@@ -259,7 +208,7 @@ bool ArchiveWriter::commit(const std::string& comment, ExistingArchive& old, Rep
         return fail(reporter, QIB_ERR_WRITE, "Fehler beim Schreiben von ");
     if (old.exists)
         ::fchmod(fd_.get(), old.status.st_mode & 07777);
-    if (!syncTicking(fd_.get(), reporter))
+    if (!calls_.sync(fd_.get(), reporter))
         return reporter.stopRequested()
                    ? false
                    : fail(reporter, QIB_ERR_WRITE, "Fehler beim Schreiben von ");
@@ -270,9 +219,9 @@ bool ArchiveWriter::commit(const std::string& comment, ExistingArchive& old, Rep
     // gigabytes, so that close ticks too.
     if (old.fd) {
         const int replaced = old.fd.release();
-        runTicking(reporter, [replaced] { return ::close(replaced); });
+        calls_.run(reporter, [replaced] { return ::close(replaced); });
     }
-    syncParentFolder(archivePath_, [&reporter](int fd) { return syncTicking(fd, reporter); });
+    calls_.syncParentFolder(archivePath_, reporter);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "format/FileIo.h"
 #include "format/Reporter.h"
 #include "format/ZipFormat.h"
+#include "format/TickingCalls.h"
 
 #include <memory>
 #include <string>
@@ -37,11 +38,6 @@ bool openExistingArchive(const std::string& path, Reporter& reporter, ExistingAr
 
 // The bytes a rewrite copies: the entries marked in keep.
 uint64_t keptBytes(const ExistingArchive& archive, const std::vector<bool>& keep);
-
-// Syncs fd on a helper thread and ticks the reporter every 50 ms meanwhile: syncing gigabytes
-// to a slow stick takes seconds, and the caller's window must stay alive and able to stop. False
-// when the sync failed (errno set) or the caller asked to stop (the sync has ended either way).
-bool syncTicking(int fd, Reporter& reporter);
 
 // Copies length bytes of inFd from offset on to out in steps that take well below 100 ms, each
 // reported as bytes done (countBytes) or as a tick; false on an error or a stop.
@@ -85,6 +81,7 @@ private:
     std::unique_ptr<OutputFile> output_;
     std::vector<ZipEntry> entries_;
     bool committed_ = false;
+    TickingCalls calls_;
 };
 
 } // namespace qib::ziplib

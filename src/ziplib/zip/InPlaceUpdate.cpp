@@ -79,11 +79,17 @@ bool InPlaceUpdate::commit(const ExistingArchive& old, const std::vector<bool>& 
     const uint64_t centralSize = central.size();
     appendEndRecords(central, count, base + stagedLength, centralSize, comment);
 
+    // The new tail as the journal records it: the staged entries, then the directory.
+    const std::optional<uint32_t> stagedCrc =
+        fileCrc32(stagedFd, 0, stagedLength, [&reporter] { return reporter.tick(); });
     RollbackJournal journal(archivePath_, fd_.get(),
-                            [&reporter](int fd) { return syncTicking(fd, reporter); });
-    if (!journal.begin(base)) {
-        reporter.message(QIB_ERR_WRITE, errno,
-                         "Fehler beim Schreiben des Journals von " + archivePath_);
+                            [&](int fd) { return calls_.sync(fd, reporter); });
+    if (!stagedCrc ||
+        !journal.begin(base, {base + stagedLength + central.size(),
+                              continueCrc32(*stagedCrc, central.data(), central.size())})) {
+        if (!reporter.stopRequested())
+            reporter.message(QIB_ERR_WRITE, errno,
+                             "Fehler beim Schreiben des Journals von " + archivePath_);
         return false;
     }
     if (!writeNewTail(old, central, stagedFd, stagedLength, reporter)) {
@@ -94,8 +100,8 @@ bool InPlaceUpdate::commit(const ExistingArchive& old, const std::vector<bool>& 
             reporter.message(QIB_ERR_WRITE, error, "Fehler beim Schreiben von " + archivePath_);
         return false;
     }
-    // Until the journal's removal is durable a crash brings the old archive back, whose entries
-    // must therefore stay whole until then.
+    // From here on a crash leaves the new archive: a journal that comes back is recognised as
+    // done by the tail it records, and so the dropped entries may go at once.
     if (!journal.finish()) {
         reporter.message(QIB_ERR_WRITE, errno,
                          "Journal kann nicht entfernt werden: " + archivePath_);
@@ -111,7 +117,7 @@ bool InPlaceUpdate::writeNewTail(const ExistingArchive& old, const std::vector<u
     OutputFile out(fd_.get(), base);
     return copyTicking(out, stagedFd, 0, stagedLength, reporter, false) && out.write(central) &&
            out.flush() && ::ftruncate(fd_.get(), static_cast<off_t>(out.position())) == 0 &&
-           syncTicking(fd_.get(), reporter);
+           calls_.sync(fd_.get(), reporter);
 }
 
 // Punches out every dropped entry up to the next entry, so that deleted files' data cannot be

@@ -1,14 +1,15 @@
 // Updating an archive in place, so that a run costs what the change costs: the new entries
 // (compressed beforehand into a staging file) and a new central directory are written where
-// the old central directory began, under a rollback journal; once the new archive and the
-// removal of the journal are durable, the entries it no longer lists are punched out of the
-// file. Where holes cannot be punched, or the dead space would exceed a quarter of the archive,
-// the caller rewrites the archive instead (ArchiveWriter).
+// the old central directory began, under a rollback journal; once the new archive is durable,
+// the entries it no longer lists are punched out of the file. Where holes cannot be punched, or the
+// dead space would exceed a quarter of the archive, the caller rewrites the archive instead
+// (ArchiveWriter).
 #pragma once
 
 #include "format/FileIo.h"
 #include "format/Reporter.h"
 #include "zip/ArchiveWriter.h"
+#include "format/TickingCalls.h"
 
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ private:
 
     std::string archivePath_;
     Fd fd_;
+    TickingCalls calls_;
 };
 
 } // namespace qib::ziplib

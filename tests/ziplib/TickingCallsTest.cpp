@@ -1,0 +1,77 @@
+// Calls that block (syncs, the close of a replaced archive) run on the owner's one helper
+// thread while the caller keeps ticking, and what they return, set or throw reaches the caller.
+#include "format/TickingCalls.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace qib::ziplib {
+namespace {
+
+struct Caller {
+    int ticks = 0;
+    bool stopAtFirstTick = false;
+    static int32_t callback(CallbackRecord* record) {
+        auto* self = static_cast<Caller*>(record->Caller);
+        if (record->ActionCode != QIB_ACTION_TICK)
+            return 0;
+        ++self->ticks;
+        return self->stopAtFirstTick ? 1 : 0;
+    }
+};
+
+TEST(TickingCallsTest, CallsRunOneAfterAnotherOnOneHelperThreadWithTheirResults) {
+    Caller caller;
+    Reporter reporter(&Caller::callback, &caller, true);
+    TickingCalls calls;
+    std::vector<std::thread::id> ranOn;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(calls.run(reporter, [&] {
+            ranOn.push_back(std::this_thread::get_id());
+            return 0;
+        }));
+    ASSERT_EQ(ranOn.size(), 5u);
+    EXPECT_NE(ranOn.front(), std::this_thread::get_id());
+    for (const std::thread::id id : ranOn)
+        EXPECT_EQ(id, ranOn.front());
+
+    errno = 0;
+    EXPECT_FALSE(calls.run(reporter, [] {
+        errno = ENOSPC;
+        return -1;
+    }));
+    EXPECT_EQ(errno, ENOSPC);
+}
+
+TEST(TickingCallsTest, TheCallerTicksMeanwhileAndAStopWaitsForTheCallsEnd) {
+    Caller caller;
+    caller.stopAtFirstTick = true;
+    Reporter reporter(&Caller::callback, &caller, true);
+    TickingCalls calls;
+    std::atomic<bool> ended{false};
+    EXPECT_FALSE(calls.run(reporter, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ended = true;
+        return 0;
+    }));
+    EXPECT_TRUE(ended);
+    EXPECT_GE(caller.ticks, 1);
+}
+
+TEST(TickingCallsTest, AnExceptionOfTheCallReachesTheCaller) {
+    Caller caller;
+    Reporter reporter(&Caller::callback, &caller, true);
+    TickingCalls calls;
+    EXPECT_THROW(calls.run(reporter, []() -> int { throw std::runtime_error("kaputt"); }),
+                 std::runtime_error);
+    // The helper has ended with it; a later call says so again instead of waiting for ever.
+    EXPECT_THROW(calls.run(reporter, [] { return 0; }), std::runtime_error);
+}
+
+} // namespace
+} // namespace qib::ziplib
