@@ -155,7 +155,9 @@ public:
 
     // Keeps a library loaded after the operation that loaded it, so that a run over many
     // folders loads each library once instead of once per folder. Cleared, it unloads both
-    // libraries, or, while an operation runs, as soon as that operation has ended.
+    // libraries, or, while an operation runs, as soon as that operation has ended. Trace's
+    // "geladen" message tells of each actual load (so once while held), Verbose's "Loaded ...
+    // ver" names the library of every operation.
     bool KeepLibrariesLoaded() const { return keepLibrariesLoaded_; }
     void setKeepLibrariesLoaded(bool keep);
 

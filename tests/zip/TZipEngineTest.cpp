@@ -164,11 +164,15 @@ TEST_F(FakeLibraryTest, TraceAndVerboseReportTheLoadedLibrary) {
 TEST_F(FakeLibraryTest, KeptLibrariesAreLoadedOnceAndUnloadedWhenReleased) {
     const QByteArray zipLibrary = kFakeDir + "/libqibzip.so";
     const QByteArray unzLibrary = kFakeDir + "/libqibunz.so";
+    // Trace tells of each load, Verbose of the library each operation uses.
     int loads = 0;
-    engine.OnMessage = [&](TZipEngine& e, int, const QByteArray&) {
-        loads += e.LastErrorCode() == 10601 || e.LastErrorCode() == 10701;
+    int operations = 0;
+    engine.OnMessage = [&](TZipEngine&, int, const QByteArray& text) {
+        loads += text.startsWith("QIBZIP geladen ") || text.startsWith("QIBUNZ geladen ");
+        operations += text.startsWith("Loaded Qib");
     };
     engine.Trace = true;
+    engine.Verbose = true;
     engine.Password = "x";
     engine.setKeepLibrariesLoaded(true);
     for (int folder = 0; folder < 3; ++folder) {
@@ -178,6 +182,7 @@ TEST_F(FakeLibraryTest, KeptLibrariesAreLoadedOnceAndUnloadedWhenReleased) {
         extractFiles();
     }
     EXPECT_EQ(loads, 2);
+    EXPECT_EQ(operations, 6);
     EXPECT_TRUE(qibtest::geladen(zipLibrary));
     EXPECT_TRUE(qibtest::geladen(unzLibrary));
     engine.setKeepLibrariesLoaded(false);
