@@ -408,6 +408,24 @@ TEST_F(RunEndToEnd, ARunLoadsEachZipLibraryOnceAndUnloadsBothAtItsEnd) {
     EXPECT_FALSE(geladen(QIB_BIN_DIR "/libqibunz.so"));
 }
 
+// A zip library that cannot be loaded fails every folder of the run, each with its message:
+// holding the libraries for the run does not hold a failed load.
+TEST_F(RunEndToEnd, AMissingZipLibraryFailsEveryFolderWithItsMessage) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* b = o.ordner("B");
+    datei_schreiben(o.daten + "/A/a.txt", "eins");
+    datei_schreiben(o.daten + "/B/b.txt", "zwei");
+    fenster.ZipEngine1().setLibDirectory(o.temp.pfad() + "ohne_bibliotheken");
+    sichern();
+    QList<QByteArray> texte;
+    for (const Hinweis& hinweis : hinweise.gezeigt())
+        texte << hinweis.Text;
+    EXPECT_EQ(texte, (QList<QByteArray>{"Fehler bei " + o.daten + "/A: QIBZIP nicht gefunden!",
+                                        "Fehler bei " + o.daten + "/B: QIBZIP nicht gefunden!"}));
+    EXPECT_FALSE(existiert(archiv(a)));
+    EXPECT_FALSE(existiert(archiv(b)));
+}
+
 TEST_F(RunEndToEnd, PrivateFoldersGivePrivateArchivesAndComeBackWithTheirModes) {
     const mode_t vorher = ::umask(022);
     struct Fall {
