@@ -335,7 +335,6 @@ TEST(Absturz, KilledSavesOfTheSettingsLeaveTheOldOrTheNewConfiguration) {
 }
 
 TEST(Absturz, EndRequestsDuringABackupSaveWhatWasDoneAndEndTheProgram) {
-    const int runden = anzahl_kills(6);
     Sandkasten s;
     const QList<QByteArray> ordner = {"A", "B", "C", "D", "E"};
     quint32 saat = 0;
@@ -354,7 +353,10 @@ TEST(Absturz, EndRequestsDuringABackupSaveWhatWasDoneAndEndTheProgram) {
     const Schim schim{s.wurzel + "zaehler"};
     ASSERT_EQ(s.lauf("sichern", {}, schim.umgebung(0)).status, 0);
     const int schritte = schim.gezaehlt();
-    ASSERT_GT(schritte, runden);
+    // At most one signal per file operation of the run: the long suite asks for more rounds
+    // than a backup of five folders has operations.
+    const int runden = std::min(anzahl_kills(6), schritte);
+    ASSERT_GT(runden, 0);
 
     const int signale[] = {SIGTERM, SIGHUP, SIGINT};
     for (int runde = 1; runde <= runden; ++runde) {
