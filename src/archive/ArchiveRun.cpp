@@ -85,6 +85,13 @@ void ArchiveRun::ausfuehren(const RunConfig& config) {
     }
 
     Gelaufen = true;
+    // The zip libraries are loaded once for the whole run, not once per folder, and unloaded
+    // when it ends, however it ends.
+    Zip.BibliothekenHalten(true);
+    const struct Freigabe {
+        RunZip& zip;
+        ~Freigabe() { zip.BibliothekenHalten(false); }
+    } freigabe{Zip};
     Zaehler = 0;
     Abbruch = false;
     if (Modus == Laufmodus::Wiederherstellen)

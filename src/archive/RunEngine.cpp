@@ -79,6 +79,7 @@ public:
         return ergebnis_mit_uebergangenen();
     }
     void CancelRequested() override { Engine.CancelRequested = true; }
+    void BibliothekenHalten(bool halten) override { Engine.setKeepLibrariesLoaded(halten); }
 
 private:
     // Warnings of the directory reader and of an unattended extraction, which go on.

@@ -50,6 +50,9 @@ public:
     virtual ZipFehler TestFiles(const QList<QByteArray>& FSpecArgs) = 0;
     // Stops the running library operation at its next callback.
     virtual void CancelRequested() = 0;
+    // While set, a library stays loaded after the operation that needed it, so that a run
+    // over many folders loads each library once; cleared, both are unloaded.
+    virtual void BibliothekenHalten(bool halten) { Q_UNUSED(halten); }
 };
 
 // The run window as the driver sees it: labels, bars, the message pump and its two dialogs.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLocale>
+#include "main/Qtuebersetzung.h"
 
 namespace qib {
 
@@ -8,9 +8,5 @@ namespace qib {
 // window and the tray take over, the desktop file name (the desktop groups the windows under
 // the launcher "qibarchiver.desktop"), and Qt's own texts in the user's language.
 void anwendung_einrichten();
-
-// Loads Qt's translation of its own dialogs and menus (qtbase_<language>) for the locale from
-// Qt's translations folder. False when there is none for it.
-bool qt_uebersetzung_laden(const QLocale& sprache);
 
 } // namespace qib

@@ -9,13 +9,6 @@
 
 namespace qib {
 
-Befehlszeile::Befehlszeile(int argc, const char* const* argv) {
-    if (argc > 1)
-        Argument1 = argv[1];
-    if (argc > 2)
-        Argument2 = argv[2];
-}
-
 namespace {
 
 // The unattended steps in the windows.

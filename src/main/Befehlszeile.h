@@ -15,7 +15,9 @@ struct Befehlszeile {
     QByteArray Argument1;
     QByteArray Argument2;
 
-    Befehlszeile(int argc, const char* const* argv);
+    Befehlszeile(int argc, const char* const* argv)
+        : Argument1(argc > 1 ? QByteArray(argv[1]) : QByteArray()),
+          Argument2(argc > 2 ? QByteArray(argv[2]) : QByteArray()) {}
     bool archivieren() const { return Argument1 == "/archive"; }
 };
 

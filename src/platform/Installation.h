@@ -14,7 +14,7 @@ namespace Installation {
 // The build puts one into the build tree's bin/.
 inline constexpr char PortabelMarke[] = "qibarchiver.portable";
 
-// The program file's folder, ending with "/".
+// The program file's folder, ending with "/"; also before the application exists.
 QByteArray programmverzeichnis();
 // True when the portable marker lies beside the program file.
 bool portabel();
@@ -22,6 +22,11 @@ bool portabel();
 // ending with "/"; empty without a running application.
 QByteArray bibliotheksverzeichnis();
 QByteArray datenverzeichnis();
+
+// Where one of the program's own libraries (the zip libraries, the windows) is loaded from:
+// beside the program file (build tree, portable folder), else from the installed library
+// folder, else by its bare file name, which leaves the search to the system.
+QByteArray bibliothek(const QByteArray& dateiname);
 
 } // namespace Installation
 

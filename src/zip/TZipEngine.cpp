@@ -11,6 +11,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qib {
 namespace {
@@ -79,6 +80,21 @@ void TZipEngine::setLibDirectory(const QByteArray& directory) {
     if (directory == libDirectory_)
         return;
     libDirectory_ = directory.endsWith('/') ? directory.chopped(1) : directory;
+}
+
+void TZipEngine::setKeepLibrariesLoaded(bool keep) {
+    keepLibrariesLoaded_ = keep;
+    unloadAfterOperation_ = false;
+    if (keep)
+        return;
+    // A library must not be unloaded under its own running command (this may be called from
+    // one of its callbacks).
+    if (operationActive_) {
+        unloadAfterOperation_ = true;
+        return;
+    }
+    zipLib_.unload();
+    unzipLib_.unload();
 }
 
 void TZipEngine::setExtAddStoreSuffixes(const QByteArray& suffixes) {
@@ -218,9 +234,15 @@ template <typename Body> int TZipEngine::runOperation(Body body) {
         return -255;
     operationActive_ = true;
     struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{operationActive_};
+        TZipEngine& engine;
+        ~Clear() {
+            engine.operationActive_ = false;
+            if (std::exchange(engine.unloadAfterOperation_, false)) {
+                engine.zipLib_.unload();
+                engine.unzipLib_.unload();
+            }
+        }
+    } clear{*this};
     body();
     return lastErrorCode_;
 }
@@ -339,12 +361,18 @@ void TZipEngine::runDeleteEntries() {
 void TZipEngine::finishZipCommand(bool loadedHere) {
     FSpecArgs.clear();
     FSpecArgsExcl.clear();
-    if (loadedHere)
-        zipLib_.unload();
+    releaseLibrary(zipLib_, loadedHere);
     CancelRequested = false;
     zipLibBusy_ = false;
     if (processedCount_ > 0)
         ReadDirectory();
+}
+
+// A library loaded for this operation is unloaded at its end, unless KeepLibrariesLoaded holds
+// it; one that was loaded before stays.
+void TZipEngine::releaseLibrary(ZipLibrary& library, bool loadedHere) {
+    if (loadedHere && !keepLibrariesLoaded_)
+        library.unload();
 }
 
 void TZipEngine::runExtractFiles() {
@@ -380,8 +408,7 @@ void TZipEngine::runExtractFiles() {
         FSpecArgs.clear();
     }
     passwordReqCount_ = savedReqCount;
-    if (loadedHere)
-        unzipLib_.unload();
+    releaseLibrary(unzipLib_, loadedHere);
     CancelRequested = false;
     unzipLibBusy_ = false;
 }

@@ -153,6 +153,14 @@ public:
     const QByteArray& ExtAddStoreSuffixes() const { return extAddStoreSuffixes_; }
     void setExtAddStoreSuffixes(const QByteArray& suffixes); // "Doc,txt" -> ".doc:.txt:"
 
+    // Keeps a library loaded after the operation that loaded it, so that a run over many
+    // folders loads each library once instead of once per folder. Cleared, it unloads both
+    // libraries, or, while an operation runs, as soon as that operation has ended. Trace's
+    // "geladen" message tells of each actual load (so once while held), Verbose's "Loaded ...
+    // ver" names the library of every operation.
+    bool KeepLibrariesLoaded() const { return keepLibrariesLoaded_; }
+    void setKeepLibrariesLoaded(bool keep);
+
     QByteArray VersionInfo() const { return "1.72"; }
     void setVersionInfo(const QByteArray&) {} // fixed
 
@@ -231,6 +239,7 @@ private:
     void runDeleteEntries();
     void runExtractFiles();
     void finishZipCommand(bool loadedHere);
+    void releaseLibrary(ZipLibrary& library, bool loadedHere);
     bool ensureLoaded(ZipLibrary& library, bool& loadedHere);
     int loadForOperation(ZipLibrary& library, int minVersion, bool& loadedHere);
     bool readEndRecordQuiet(bool& multiPart);
@@ -261,6 +270,8 @@ private:
     bool operationActive_ = false;
     bool zipLibBusy_ = false;
     bool unzipLibBusy_ = false;
+    bool keepLibrariesLoaded_ = false;
+    bool unloadAfterOperation_ = false; // KeepLibrariesLoaded was cleared during an operation
     QByteArray eventErrorText_;
     // How the last password question was closed, where that changes the command: cancel all
     // stops asking for the rest of the archive, abort stops the command.

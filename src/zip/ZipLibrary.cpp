@@ -2,7 +2,6 @@
 
 #include "platform/Installation.h"
 
-#include <QCoreApplication>
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -26,37 +25,16 @@ const ZipLibraryKind kQibUnz{"libqibunz.so",
                              ZipMessageId::UnzNotFound,
                              ZipMessageId::UnzTooOld};
 
-namespace {
-
-bool isFile(const QByteArray& path) {
-    struct stat st {};
-    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-QByteArray programFolder() {
-    if (!QCoreApplication::instance())
-        return {};
-    return QCoreApplication::applicationDirPath().toUtf8();
-}
-
-} // namespace
-
 QByteArray ZipLibrary::candidate(const QByteArray& libDirectory) const {
     const QByteArray fileName = kind_.fileName;
-    if (libDirectory.isEmpty()) {
-        // Beside the program (build tree, portable folder), else where the install rules put
-        // them, else the system's search.
-        for (const QByteArray& folder :
-             {programFolder() + '/', Installation::bibliotheksverzeichnis()})
-            if (!folder.isEmpty() && isFile(folder + fileName))
-                return folder + fileName;
-        return fileName;
-    }
+    if (libDirectory.isEmpty())
+        return Installation::bibliothek(fileName);
     const QByteArray inDirectory = libDirectory + '/' + fileName;
-    if (isFile(inDirectory))
+    struct stat st {};
+    if (::stat(inDirectory.constData(), &st) == 0 && S_ISREG(st.st_mode))
         return inDirectory;
     if (libDirectory.startsWith('.'))
-        return programFolder() + '/' + inDirectory;
+        return Installation::programmverzeichnis() + inDirectory;
     return fileName; // the system's search
 }
 

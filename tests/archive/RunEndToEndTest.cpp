@@ -6,6 +6,7 @@
 #include "password/frmPassReq.h"
 #include "platform/Einhaengepunkte.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/Ladezustand.h"
 #include "support/RunFixture.h"
 #include "zip/TZipEngine.h"
 
@@ -375,6 +376,54 @@ TEST_F(RunEndToEnd, VerificationReadsBackFromTheDiskAndADamagedArchiveFailsItsFo
     EXPECT_EQ(hinweise.gezeigt().front().Art, HinweisArt::Fehler);
     EXPECT_TRUE(fenster.Lauf().fehlgeschlagen());
     EXPECT_EQ(zip_namen(archiv(b)), QList<QByteArray>{gespeichert("B/b.bin")});
+}
+
+// A run loads each zip library once, however many folders it backs up and checks, and leaves
+// neither loaded when it ends.
+TEST_F(RunEndToEnd, ARunLoadsEachZipLibraryOnceAndUnloadsBothAtItsEnd) {
+    pruefen = true; // the check after writing needs the unzip library as well
+    o.ordner("A");
+    datei_schreiben(o.daten + "/A/a.txt", "eins");
+    aelter_machen(o.daten + "/A/a.txt", 100);
+    // The first run also loads what the process loads once (the window's own plugins).
+    sichern();
+    const auto geladen_von_einem_lauf = [this](const QList<QByteArray>& geaendert) {
+        for (const QByteArray& datei : geaendert) {
+            datei_schreiben(o.daten + "/" + datei, datei + " geändert");
+            aelter_machen(o.daten + "/" + datei, -100);
+        }
+        const unsigned long long vorher = geladene_objekte();
+        sichern();
+        return geladene_objekte() - vorher;
+    };
+    const unsigned long long einOrdner = geladen_von_einem_lauf({"A/a.txt"});
+    o.ordner("B");
+    o.ordner("C");
+    const unsigned long long dreiOrdner = geladen_von_einem_lauf({"A/a.txt", "B/b.txt", "C/c.txt"});
+    EXPECT_GT(einOrdner, 0u);
+    EXPECT_EQ(dreiOrdner, einOrdner);
+    EXPECT_TRUE(hinweise.gezeigt().isEmpty());
+    EXPECT_FALSE(fenster.Lauf().fehlgeschlagen());
+    EXPECT_FALSE(geladen(QIB_BIN_DIR "/libqibzip.so"));
+    EXPECT_FALSE(geladen(QIB_BIN_DIR "/libqibunz.so"));
+}
+
+// A zip library that cannot be loaded fails every folder of the run, each with its message:
+// holding the libraries for the run does not hold a failed load.
+TEST_F(RunEndToEnd, AMissingZipLibraryFailsEveryFolderWithItsMessage) {
+    FolderNode* a = o.ordner("A");
+    FolderNode* b = o.ordner("B");
+    datei_schreiben(o.daten + "/A/a.txt", "eins");
+    datei_schreiben(o.daten + "/B/b.txt", "zwei");
+    fenster.ZipEngine1().setLibDirectory(o.temp.pfad() + "ohne_bibliotheken");
+    sichern();
+    QList<QByteArray> texte;
+    for (const Hinweis& hinweis : hinweise.gezeigt())
+        texte << hinweis.Text;
+    EXPECT_EQ(texte, (QList<QByteArray>{"Fehler bei " + o.daten + "/A: QIBZIP nicht gefunden!",
+                                        "Fehler bei " + o.daten + "/B: QIBZIP nicht gefunden!"}));
+    EXPECT_FALSE(existiert(archiv(a)));
+    EXPECT_FALSE(existiert(archiv(b)));
 }
 
 TEST_F(RunEndToEnd, PrivateFoldersGivePrivateArchivesAndComeBackWithTheirModes) {

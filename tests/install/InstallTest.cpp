@@ -81,6 +81,7 @@ TEST_F(Installiert, LaysOutProgramLibrariesHelpLauncherAndIcons) {
     QStringList erwartet{"bin/qibarchiver",
                          QIB_LIBDIR "/qibarchiver/libqibzip.so",
                          QIB_LIBDIR "/qibarchiver/libqibunz.so",
+                         QIB_LIBDIR "/qibarchiver/libqibfenster.so",
                          "share/qibarchiver/hilfe/index.htm",
                          "share/qibarchiver/hilfe/ziel_sicherungspfad.htm",
                          "share/applications/qibarchiver.desktop",
@@ -138,11 +139,14 @@ protected:
         form.speicher_einstellungen();
     }
 
-    Lauf archivieren() const {
+    // plattform: Qt's platform of a start with a display; none without one.
+    Lauf archivieren(const QString& plattform = {}) const {
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR",
                                  "QIB_PROGRAMMORDNER", "XDG_DATA_HOME"})
             umgebung.remove(name);
+        if (!plattform.isEmpty())
+            umgebung.insert("QT_QPA_PLATFORM", plattform);
         umgebung.insert("HOME", QString::fromUtf8(temp.pfad() + "home"));
         umgebung.insert("QIB_SHUTDOWN_LOG", QString::fromUtf8(temp.pfad() + "shutdown.log"));
         return ausfuehren(QString::fromUtf8(praefix()) + "bin/qibarchiver", {"/archive"}, umgebung);
@@ -157,6 +161,17 @@ TEST_F(InstalliertOhneBildschirm, BacksUpWithItsFilesInTheXdgDataFolder) {
     EXPECT_EQ(lauf.fehlerausgabe, "Gesichert: " + quelle + "\n");
     EXPECT_EQ(TempOrdner::eintraege_von(ziel).size(), 2) << "one archive and the log";
     EXPECT_TRUE(existiert(programmordner + "user.ini"));
+    EXPECT_EQ(dateien(), vorherDateien);
+}
+
+// With a display the installed program finds its windows in its library folder, and the
+// unattended backup runs in them.
+TEST_F(InstalliertOhneBildschirm, WithADisplayTheWindowsComeFromTheLibraryFolder) {
+    konfiguration();
+    const QStringList vorherDateien = dateien();
+    const Lauf lauf = archivieren("minimal");
+    EXPECT_EQ(lauf.status, 0) << lauf.fehlerausgabe.constData();
+    EXPECT_EQ(TempOrdner::eintraege_von(ziel).size(), 2) << "one archive and the log";
     EXPECT_EQ(dateien(), vorherDateien);
 }
 

@@ -15,6 +15,7 @@ files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 fail=0
 for want in ./usr/bin/qibarchiver \
     ./usr/lib/qibarchiver/libqibzip.so ./usr/lib/qibarchiver/libqibunz.so \
+    ./usr/lib/qibarchiver/libqibfenster.so \
     ./usr/share/qibarchiver/hilfe/index.htm \
     ./usr/share/applications/qibarchiver.desktop \
     ./usr/share/icons/hicolor/scalable/apps/qibarchiver.svg \

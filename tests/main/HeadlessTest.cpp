@@ -16,6 +16,7 @@
 #include "event/HinweisAblage.h"
 #include "main/Befehlszeile.h"
 #include "main/Fenster.h"
+#include "main/Fenstermodul.h"
 #include "main/Form1.h"
 #include "password/GespeichertesPasswort.h"
 #include "platform/ScriptedDialogs.h"
@@ -88,8 +89,8 @@ struct OhneBildschirm : ::testing::Test {
     }
 
     // zusatz: further variables of the child's environment.
-    Ergebnis starten(const QStringList& argumente,
-                     const QMap<QString, QString>& zusatz = {}) const {
+    Ergebnis starten(const QStringList& argumente, const QMap<QString, QString>& zusatz = {},
+                     const QString& programmdatei = QIB_BIN_DIR "/qibarchiver") const {
         QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             umgebung.remove(name);
@@ -102,7 +103,7 @@ struct OhneBildschirm : ::testing::Test {
             umgebung.insert(wert.key(), wert.value());
         QProcess kind;
         kind.setProcessEnvironment(umgebung);
-        kind.start(QIB_BIN_DIR "/qibarchiver", argumente);
+        kind.start(programmdatei, argumente);
         Ergebnis ergebnis;
         if (!kind.waitForFinished(60000)) {
             kind.kill();
@@ -206,6 +207,56 @@ TEST_F(OhneBildschirm, ArchiveWithoutADisplayBuildsNoWidget) {
     // The count sees widgets where they are built: on a platform that can show windows the
     // same start builds every window.
     EXPECT_GT(gezaehlt({{"QT_QPA_PLATFORM", "minimal"}}), 17);
+}
+
+// Without a display the program does not even load Qt's window libraries, nor its own: the
+// dynamic linker's list of the files it loads (LD_DEBUG) names none of them. The windowed start
+// of the same program loads them all, which shows that the list sees them.
+TEST_F(OhneBildschirm, ArchiveWithoutADisplayLoadsNeitherQtWidgetsNorGuiNorTheWindows) {
+    konfiguration(ziel);
+    const auto geladen = [&](const QMap<QString, QString>& zusatz) {
+        const QByteArray ordner = temp.pfad() + "ld/";
+        ordner_anlegen(ordner);
+        QMap<QString, QString> umgebung = zusatz;
+        umgebung.insert("LD_DEBUG", "files");
+        umgebung.insert("LD_DEBUG_OUTPUT", QString::fromUtf8(ordner + "ausgabe"));
+        const Ergebnis ergebnis = starten({"/archive"}, umgebung);
+        EXPECT_EQ(ergebnis.status, 0) << ergebnis.fehlerausgabe.constData();
+        // One file per process, named after its id.
+        QByteArray liste;
+        for (const QByteArray& datei : TempOrdner::eintraege_von(ordner)) {
+            liste += datei_lesen(ordner + datei);
+            ::unlink((ordner + datei).constData());
+        }
+        return liste;
+    };
+    const QByteArray ohne = geladen({});
+    EXPECT_TRUE(ohne.contains("libQt6Core.so")) << ohne.constData();
+    for (const char* bibliothek : {"libQt6Widgets.so", "libQt6Gui.so", FensterBibliothek})
+        EXPECT_FALSE(ohne.contains(bibliothek)) << bibliothek;
+    const QByteArray mit = geladen({{"QT_QPA_PLATFORM", "minimal"}});
+    for (const char* bibliothek : {"libQt6Widgets.so", "libQt6Gui.so", FensterBibliothek})
+        EXPECT_TRUE(mit.contains(bibliothek)) << bibliothek;
+}
+
+// A program file without its windows' library ends with one line that says so, where there
+// is a display to show them on.
+TEST_F(OhneBildschirm, WithADisplayAMissingWindowsLibraryIsOneLineAndStatus1) {
+    const QByteArray einzeln = temp.pfad() + "einzeln/";
+    ordner_anlegen(einzeln);
+    ASSERT_TRUE(
+        QFile::copy(QIB_BIN_DIR "/qibarchiver", QString::fromUtf8(einzeln + "qibarchiver")));
+    for (const QStringList& argumente : {QStringList{}, QStringList{"/archive"}}) {
+        const Ergebnis ergebnis = starten(argumente, {{"QT_QPA_PLATFORM", "minimal"}},
+                                          QString::fromUtf8(einzeln + "qibarchiver"));
+        EXPECT_EQ(ergebnis.status, 1);
+        ASSERT_EQ(ergebnis.zeilen().size(), 1) << ergebnis.fehlerausgabe.constData();
+        EXPECT_TRUE(ergebnis.zeilen().front().startsWith(
+            "QIB Archiver SE: Die Fenster des Programms können nicht geladen werden: "))
+            << ergebnis.fehlerausgabe.constData();
+        EXPECT_TRUE(ergebnis.zeilen().front().contains(FensterBibliothek));
+    }
+    EXPECT_TRUE(archive().isEmpty());
 }
 
 TEST_F(OhneBildschirm, ArchiveBacksUpAPreparedConfiguration) {

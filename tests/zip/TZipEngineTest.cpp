@@ -3,6 +3,7 @@
 // events and answers, the checks and clean-up of each operation, and the message table.
 #include "ZipCrafter.h"
 #include "ZipTestSupport.h"
+#include "support/Ladezustand.h"
 #include "zip/ZipCommands.h"
 #include "zip/ZipMessages.h"
 
@@ -158,6 +159,63 @@ TEST_F(FakeLibraryTest, TraceAndVerboseReportTheLoadedLibrary) {
     const QByteArray module = kFakeDir + "/libqibunz.so";
     EXPECT_EQ(texts, (QList<QByteArray>{"QIBUNZ geladen " + module,
                                         "Loaded QibUnz ver: 180 from " + module}));
+}
+
+TEST_F(FakeLibraryTest, KeptLibrariesAreLoadedOnceAndUnloadedWhenReleased) {
+    const QByteArray zipLibrary = kFakeDir + "/libqibzip.so";
+    const QByteArray unzLibrary = kFakeDir + "/libqibunz.so";
+    // Trace tells of each load, Verbose of the library each operation uses.
+    int loads = 0;
+    int operations = 0;
+    engine.OnMessage = [&](TZipEngine&, int, const QByteArray& text) {
+        loads += text.startsWith("QIBZIP geladen ") || text.startsWith("QIBUNZ geladen ");
+        operations += text.startsWith("Loaded Qib");
+    };
+    engine.Trace = true;
+    engine.Verbose = true;
+    engine.Password = "x";
+    engine.setKeepLibrariesLoaded(true);
+    for (int folder = 0; folder < 3; ++folder) {
+        backupSettings();
+        addFiles();
+        engine.setZipFileName(archive);
+        extractFiles();
+    }
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(operations, 6);
+    EXPECT_TRUE(qibtest::geladen(zipLibrary));
+    EXPECT_TRUE(qibtest::geladen(unzLibrary));
+    engine.setKeepLibrariesLoaded(false);
+    EXPECT_FALSE(qibtest::geladen(zipLibrary));
+    EXPECT_FALSE(qibtest::geladen(unzLibrary));
+
+    // Not held: each operation loads its library and unloads it at its end.
+    backupSettings();
+    addFiles();
+    EXPECT_EQ(loads, 3);
+    EXPECT_FALSE(qibtest::geladen(zipLibrary));
+
+    // Released from a callback of the running command: unloaded once the command has returned.
+    engine.setKeepLibrariesLoaded(true);
+    bool loadedDuringCommand = false;
+    engine.OnProgress = [&](TZipEngine& e, ProgressType, const QByteArray&, quint32) {
+        e.setKeepLibrariesLoaded(false);
+        loadedDuringCommand = qibtest::geladen(zipLibrary);
+    };
+    script({"callback 1 0 1 a.txt"});
+    backupSettings();
+    addFiles();
+    EXPECT_TRUE(loadedDuringCommand);
+    EXPECT_FALSE(qibtest::geladen(zipLibrary));
+
+    // A library too old for the operation is unloaded at once, held or not.
+    engine.OnProgress = {};
+    engine.setKeepLibrariesLoaded(true);
+    script({"version 171"});
+    backupSettings();
+    addFiles();
+    EXPECT_EQ(engine.LastErrorCode(), 10605);
+    EXPECT_FALSE(qibtest::geladen(zipLibrary));
 }
 
 TEST_F(FakeLibraryTest, LibDirectoryBeginningWithDotIsAlsoTriedBelowTheProgramFolder) {
