@@ -125,7 +125,12 @@ inline std::optional<std::string> interruptUpdate(const std::string& archive, Jo
             ::_exit(1);
         // Never destroyed: the process ends as a crash ends it, with the journal in place.
         auto* journal =
-            new qib::ziplib::RollbackJournal(archive, fd, [](int f) { return ::fsync(f) == 0; });
+            new qib::ziplib::RollbackJournal(archive, fd, [](const std::vector<int>& fds) {
+                for (const int f : fds)
+                    if (::fsync(f) != 0)
+                        return false;
+                return true;
+            });
         if (!journal->begin(half, {updated->size(), detail::crc(*updated, half)}))
             ::_exit(1);
         const std::string tail =

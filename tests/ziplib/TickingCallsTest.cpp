@@ -63,14 +63,39 @@ TEST(TickingCallsTest, TheCallerTicksMeanwhileAndAStopWaitsForTheCallsEnd) {
     EXPECT_GE(caller.ticks, 1);
 }
 
-TEST(TickingCallsTest, AnExceptionOfTheCallReachesTheCaller) {
+TEST(TickingCallsTest, AnExceptionOfTheCallReachesItsCallerAndTheHelperGoesOn) {
     Caller caller;
     Reporter reporter(&Caller::callback, &caller, true);
     TickingCalls calls;
     EXPECT_THROW(calls.run(reporter, []() -> int { throw std::runtime_error("kaputt"); }),
                  std::runtime_error);
-    // The helper has ended with it; a later call says so again instead of waiting for ever.
-    EXPECT_THROW(calls.run(reporter, [] { return 0; }), std::runtime_error);
+    EXPECT_TRUE(calls.run(reporter, [] { return 0; }));
+}
+
+// Operations on several threads share the library's helper: each caller waits for its own call
+// and gets its own result.
+TEST(TickingCallsTest, CallersOnSeveralThreadsAreServedInTurn) {
+    TickingCalls calls;
+    std::atomic<int> right{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&, t] {
+            Caller caller;
+            Reporter reporter(&Caller::callback, &caller, true);
+            for (int i = 0; i < 50; ++i) {
+                const bool fails = (t + i) % 3 == 0;
+                errno = 0;
+                const bool ok = calls.run(reporter, [fails, t] {
+                    errno = fails ? EIO + t : 0;
+                    return fails ? -1 : 0;
+                });
+                if (ok == !fails && (!fails || errno == EIO + t))
+                    ++right;
+            }
+        });
+    for (std::thread& c : callers)
+        c.join();
+    EXPECT_EQ(right, 200);
 }
 
 } // namespace

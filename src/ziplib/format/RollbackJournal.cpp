@@ -237,11 +237,12 @@ bool RollbackJournal::begin(uint64_t offset, const NewTail& tail) {
     const std::vector<uint8_t> head = encodeHeader(header);
     std::memcpy(bytes.data(), head.data(), kHeaderSize);
 
+    Fd folder(::open(parentFolder(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     Fd journal(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!journal)
+    if (!folder || !journal)
         return false;
-    if (!writeAt(journal.get(), bytes.data(), bytes.size(), 0) || !sync_(journal.get()) ||
-        !syncParentFolder(path_, sync_)) {
+    if (!writeAt(journal.get(), bytes.data(), bytes.size(), 0) ||
+        !sync_({journal.get(), folder.get()})) {
         const int error = errno;
         ::unlink(path_.c_str());
         errno = error;

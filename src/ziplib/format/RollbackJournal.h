@@ -42,6 +42,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qib::ziplib {
 
@@ -78,8 +79,8 @@ public:
         uint64_t length = 0;
         uint32_t crc = 0;
     };
-    // sync makes a file durable (true on success); the updater's keeps its caller informed.
-    using Sync = std::function<bool(int fd)>;
+    // sync makes files durable (true on success); the updater's keeps its caller informed.
+    using Sync = std::function<bool(const std::vector<int>& fds)>;
     RollbackJournal(std::string archivePath, int archiveFd, Sync sync);
     ~RollbackJournal(); // an update that neither finished nor rolled back is rolled back
     RollbackJournal(const RollbackJournal&) = delete;

@@ -208,7 +208,7 @@ bool ArchiveWriter::commit(const std::string& comment, ExistingArchive& old, Rep
         return fail(reporter, QIB_ERR_WRITE, "Fehler beim Schreiben von ");
     if (old.exists)
         ::fchmod(fd_.get(), old.status.st_mode & 07777);
-    if (!calls_.sync(fd_.get(), reporter))
+    if (!calls_.sync({fd_.get()}, reporter))
         return reporter.stopRequested()
                    ? false
                    : fail(reporter, QIB_ERR_WRITE, "Fehler beim Schreiben von ");

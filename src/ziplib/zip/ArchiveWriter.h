@@ -81,7 +81,7 @@ private:
     std::unique_ptr<OutputFile> output_;
     std::vector<ZipEntry> entries_;
     bool committed_ = false;
-    TickingCalls calls_;
+    TickingCalls& calls_ = TickingCalls::shared();
 };
 
 } // namespace qib::ziplib

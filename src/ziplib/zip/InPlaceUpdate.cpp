@@ -82,8 +82,9 @@ bool InPlaceUpdate::commit(const ExistingArchive& old, const std::vector<bool>& 
     // The new tail as the journal records it: the staged entries, then the directory.
     const std::optional<uint32_t> stagedCrc =
         fileCrc32(stagedFd, 0, stagedLength, [&reporter] { return reporter.tick(); });
-    RollbackJournal journal(archivePath_, fd_.get(),
-                            [&](int fd) { return calls_.sync(fd, reporter); });
+    RollbackJournal journal(archivePath_, fd_.get(), [&](const std::vector<int>& fds) {
+        return calls_.sync(fds, reporter);
+    });
     if (!stagedCrc ||
         !journal.begin(base, {base + stagedLength + central.size(),
                               continueCrc32(*stagedCrc, central.data(), central.size())})) {
@@ -117,7 +118,7 @@ bool InPlaceUpdate::writeNewTail(const ExistingArchive& old, const std::vector<u
     OutputFile out(fd_.get(), base);
     return copyTicking(out, stagedFd, 0, stagedLength, reporter, false) && out.write(central) &&
            out.flush() && ::ftruncate(fd_.get(), static_cast<off_t>(out.position())) == 0 &&
-           calls_.sync(fd_.get(), reporter);
+           calls_.sync({fd_.get()}, reporter);
 }
 
 // Frees every dropped entry up to the next entry, so that deleted files' data cannot be read

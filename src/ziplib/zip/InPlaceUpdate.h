@@ -38,7 +38,7 @@ private:
 
     std::string archivePath_;
     Fd fd_;
-    TickingCalls calls_;
+    TickingCalls& calls_ = TickingCalls::shared();
 };
 
 } // namespace qib::ziplib
