@@ -7,7 +7,9 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace qib::ziplib {
@@ -96,6 +98,32 @@ TEST(TickingCallsTest, CallersOnSeveralThreadsAreServedInTurn) {
     for (std::thread& c : callers)
         c.join();
     EXPECT_EQ(right, 200);
+}
+
+// A child made by fork() shares the parent's record of a helper but not its thread: its calls
+// run on itself, and its end does not wait for the parent's thread.
+TEST(TickingCallsTest, AForkedChildRunsItsCallsItselfAndEndsWithoutTheParentsHelper) {
+    Caller caller;
+    Reporter reporter(&Caller::callback, &caller, true);
+    auto* calls = new TickingCalls;
+    ASSERT_TRUE(calls->run(reporter, [] { return 0; })); // the parent's helper runs
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::thread::id self = std::this_thread::get_id();
+        std::thread::id ranOn;
+        const bool ran = calls->run(reporter, [&] {
+            ranOn = std::this_thread::get_id();
+            return 0;
+        });
+        delete calls;
+        ::_exit(ran && ranOn == self ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(calls->run(reporter, [] { return 0; }));
+    delete calls;
 }
 
 } // namespace

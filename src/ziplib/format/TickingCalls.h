@@ -5,17 +5,17 @@
 // library is unloaded: a thread per operation cost more than the syncs of a small archive, and
 // a program that holds the library for a run updates dozens of archives one after another.
 // Callers on several threads are served in turn, each waiting (and ticking) for its own call.
+// A child made by fork() has no helper, only the parent's record of one: it runs its calls
+// itself, and leaves the parent's thread and what it waits on alone when it ends.
 #pragma once
 
 #include "format/Reporter.h"
-#include "format/WorkerThreads.h"
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
+#include <atomic>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace qib::ziplib {
@@ -25,7 +25,7 @@ public:
     // The library's helper.
     static TickingCalls& shared();
 
-    TickingCalls() = default;
+    TickingCalls();
     ~TickingCalls();
     TickingCalls(const TickingCalls&) = delete;
     TickingCalls& operator=(const TickingCalls&) = delete;
@@ -43,22 +43,12 @@ public:
     bool syncParentFolder(const std::string& path, Reporter& reporter);
 
 private:
-    struct Call {
-        std::function<int()> run;
-        bool done = false;
-        int result = 0;
-        int error = 0;
-        std::exception_ptr failure;
-    };
-    void serve(std::stop_token stop);
-    bool helperRunning();
+    class Helper;
+    // The helper of this process, started by the first call; nothing in a forked child.
+    Helper* helper();
 
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    std::deque<Call*> waiting_; // calls for the helper, oldest first
-    bool started_ = false;
-    // Last, so that it is stopped and joined before what the helper uses goes away.
-    WorkerThreads helper_;
+    std::atomic<pid_t> owner_{0}; // the process that started the helper
+    std::unique_ptr<Helper> helper_;
 };
 
 } // namespace qib::ziplib
