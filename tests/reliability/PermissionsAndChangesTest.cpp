@@ -64,23 +64,39 @@ bool archiv_haelt(const Sandkasten& s, const QByteArray& relativ) {
 }
 
 // Runs the backup and does the action once the archive of the folder is being written.
+// Runs a backup and makes eingriff while it writes the archive of ordner, which it must write
+// anew: the watcher sees the archive's temporary file in the target. Each try first gives
+// datei (in ordner) a newer time, so that the run takes it again; on a busy machine a write
+// can pass unseen between two looks, and then the run is tried again.
 Laufergebnis sichern_mit_eingriff(const Sandkasten& s, const QByteArray& ordner,
-                                  const std::function<void()>& eingriff) {
-    std::atomic<bool> fertig{false};
-    std::thread beobachter([&] {
-        while (!fertig) {
-            for (const QByteArray& name : TempOrdner::eintraege_von(s.ziel))
-                if (name.contains("(" + ordner + ")") && name.contains(".qibtmp-")) {
-                    eingriff();
-                    return;
-                }
-            std::this_thread::yield();
+                                  const QByteArray& datei, const std::function<void()>& eingriff) {
+    static time_t neuer = ::time(nullptr);
+    for (int versuch = 1;; ++versuch) {
+        const struct timespec zeiten[2] = {{++neuer, 0}, {neuer, 0}};
+        ::utimensat(AT_FDCWD, (s.daten + "/" + ordner + "/" + datei).constData(), zeiten, 0);
+        std::atomic<bool> fertig{false};
+        std::atomic<bool> eingegriffen{false};
+        std::thread beobachter([&] {
+            while (!fertig) {
+                for (const QByteArray& name : TempOrdner::eintraege_von(s.ziel))
+                    if (name.contains("(" + ordner + ")") && name.contains(".qibtmp-")) {
+                        eingriff();
+                        eingegriffen = true;
+                        return;
+                    }
+                std::this_thread::yield();
+            }
+        });
+        const Laufergebnis ergebnis = s.lauf("sichern");
+        fertig = true;
+        beobachter.join();
+        if (eingegriffen)
+            return ergebnis;
+        if (versuch == 5) {
+            ADD_FAILURE() << "no run was seen writing the archive of " << ordner.constData();
+            return ergebnis;
         }
-    });
-    const Laufergebnis ergebnis = s.lauf("sichern");
-    fertig = true;
-    beobachter.join();
-    return ergebnis;
+    }
 }
 
 } // namespace
@@ -131,18 +147,18 @@ TEST(Aenderung, FilesGrowingOrTruncatedAndAFolderDeletedDuringTheRunLeaveNoDamag
     const auto vorher = ordnerinhalt(s.daten);
 
     const QByteArray anhang = zufall(1 << 20, 2);
-    const Laufergebnis wachsend = sichern_mit_eingriff(s, "Wachsend", [&] {
+    const Laufergebnis wachsend = sichern_mit_eingriff(s, "Wachsend", "datei.bin", [&] {
         const int fd = ::open((s.daten + "/Wachsend/datei.bin").constData(), O_WRONLY | O_APPEND);
         for (int i = 0; i < 8; ++i)
             (void)!::write(fd, anhang.constData(), size_t(anhang.size()));
         ::close(fd);
     });
-    const Laufergebnis schrumpfend = sichern_mit_eingriff(s, "Schrumpfend", [&] {
+    const Laufergebnis schrumpfend = sichern_mit_eingriff(s, "Schrumpfend", "datei.bin", [&] {
         (void)!::truncate((s.daten + "/Schrumpfend/datei.bin").constData(), 1 << 20);
     });
     // The folder goes while the folder before it is still being archived.
     schreiben(s.daten + "/Schrumpfend/datei.bin", gross);
-    const Laufergebnis weg = sichern_mit_eingriff(s, "Schrumpfend", [&] {
+    const Laufergebnis weg = sichern_mit_eingriff(s, "Schrumpfend", "datei.bin", [&] {
         ::nftw(
             (s.daten + "/Weg").constData(),
             [](const char* pfad, const struct stat*, int, struct FTW*) { return ::remove(pfad); },
