@@ -337,7 +337,23 @@ TEST_F(ZipLibTest, PasswordsAreTriedThenAskedForWithTheRepeatCount) {
     AddOptions options;
     options.encrypt = true;
     options.password = "richtig";
-    ASSERT_EQ(add(options), 2);
+    // The classic method checks a password by one byte of its random header: a wrong one passes
+    // for one entry in 256. The archive is made until "falsch" is refused for both entries,
+    // which the asking below relies on.
+    ExtractOptions wrong;
+    wrong.password = "falsch";
+    bool refused = false;
+    for (int versuch = 0; versuch < 20 && !refused; ++versuch) {
+        fs::remove(archive);
+        ASSERT_EQ(add(options), 2);
+        fs::remove_all(restore);
+        log.calls.clear();
+        extract(wrong);
+        refused = log.withAction(QIB_ACTION_SKIPPED).size() == 2;
+    }
+    ASSERT_TRUE(refused);
+    log.calls.clear();
+    fs::remove_all(restore);
 
     ExtractOptions withPassword;
     withPassword.password = "richtig";
