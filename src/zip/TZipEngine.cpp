@@ -93,6 +93,10 @@ void TZipEngine::setKeepLibrariesLoaded(bool keep) {
         unloadAfterOperation_ = true;
         return;
     }
+    unloadLibraries();
+}
+
+void TZipEngine::unloadLibraries() {
     zipLib_.unload();
     unzipLib_.unload();
 }
@@ -237,10 +241,8 @@ template <typename Body> int TZipEngine::runOperation(Body body) {
         TZipEngine& engine;
         ~Clear() {
             engine.operationActive_ = false;
-            if (std::exchange(engine.unloadAfterOperation_, false)) {
-                engine.zipLib_.unload();
-                engine.unzipLib_.unload();
-            }
+            if (std::exchange(engine.unloadAfterOperation_, false))
+                engine.unloadLibraries();
         }
     } clear{*this};
     body();

@@ -240,6 +240,7 @@ private:
     void runExtractFiles();
     void finishZipCommand(bool loadedHere);
     void releaseLibrary(ZipLibrary& library, bool loadedHere);
+    void unloadLibraries();
     bool ensureLoaded(ZipLibrary& library, bool& loadedHere);
     int loadForOperation(ZipLibrary& library, int minVersion, bool& loadedHere);
     bool readEndRecordQuiet(bool& multiPart);

@@ -27,21 +27,9 @@ namespace qibtest {
 enum class JournalState { Missing, Incomplete, Complete, Finished, Replaced, FirstVersion };
 
 inline const char* stateName(JournalState state) {
-    switch (state) {
-    case JournalState::Missing:
-        return "missing";
-    case JournalState::Incomplete:
-        return "incomplete";
-    case JournalState::Complete:
-        return "complete";
-    case JournalState::Finished:
-        return "finished";
-    case JournalState::Replaced:
-        return "replaced";
-    case JournalState::FirstVersion:
-        return "first version";
-    }
-    return "?";
+    static constexpr const char* kNames[] = {"missing",  "incomplete", "complete",
+                                             "finished", "replaced",   "first version"};
+    return kNames[static_cast<int>(state)];
 }
 
 namespace detail {

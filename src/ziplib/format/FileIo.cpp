@@ -88,8 +88,12 @@ bool syncParentFolder(const std::string& path) {
     return syncParentFolder(path, [](int fd) { return ::fsync(fd) == 0; });
 }
 
+Fd openParentFolder(const std::string& path) {
+    return Fd(::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 bool syncParentFolder(const std::string& path, const std::function<bool(int fd)>& sync) {
-    Fd dir(::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd dir = openParentFolder(path);
     return dir && sync(dir.get());
 }
 

@@ -45,6 +45,8 @@ bool readAt(int fd, void* buffer, size_t size, uint64_t offset);
 // returns the number read (less at end of file) or -1.
 ssize_t readSome(int fd, void* buffer, size_t size);
 bool writeAt(int fd, const void* data, size_t size, uint64_t offset);
+// The folder holding path, opened for syncing it.
+Fd openParentFolder(const std::string& path);
 // Syncs the folder holding path, so that a rename in it survives a crash; with sync, through
 // that (a sync that keeps reporting progress).
 bool syncParentFolder(const std::string& path);

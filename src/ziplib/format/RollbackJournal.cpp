@@ -237,7 +237,7 @@ bool RollbackJournal::begin(uint64_t offset, const NewTail& tail) {
     const std::vector<uint8_t> head = encodeHeader(header);
     std::memcpy(bytes.data(), head.data(), kHeaderSize);
 
-    Fd folder(::open(parentFolder(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd folder = openParentFolder(path_);
     Fd journal(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!folder || !journal)
         return false;
